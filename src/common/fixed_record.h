@@ -1,0 +1,73 @@
+#pragma once
+
+#include <array>
+#include <cassert>
+#include <string>
+#include <string_view>
+
+namespace common {
+
+// A field of a fixed-width text record; col counts from 1.
+struct Field {
+    int col;
+    int width;
+};
+
+// Fixed-width text record, always blank-filled to its width. Fields are read and
+// patched by column; nothing ever writes past the record's end.
+template <int Width>
+class FixedRecord {
+public:
+    static constexpr int Size = Width;
+
+    FixedRecord() { m_text.fill(' '); }
+    explicit FixedRecord(std::string_view text) { Replace(text); }
+
+    std::string_view Get(Field f) const {
+        assert(f.col >= 1 && f.width >= 0 && f.col - 1 + f.width <= Width);
+        return Text().substr(f.col - 1, f.width);
+    }
+    // Blank-pads or cuts the text to the field's width.
+    void Put(Field f, std::string_view text) {
+        assert(f.col >= 1 && f.width >= 0 && f.col - 1 + f.width <= Width);
+        for (int i = 0; i < f.width; ++i)
+            m_text[f.col - 1 + i] = i < static_cast<int>(text.size()) ? text[i] : ' ';
+    }
+    // Writes text from column col on, as far as it goes, cut at the record's end
+    // (the classic MID$ statement: the rest of the record stays).
+    void PatchAt(int col, std::string_view text) {
+        assert(col >= 1);
+        for (int i = 0; i < static_cast<int>(text.size()) && col - 1 + i < Width; ++i)
+            m_text[col - 1 + i] = text[i];
+    }
+    // Replaces the whole record, blank-padded or cut to the width.
+    void Replace(std::string_view text) { Put({1, Width}, text); }
+    void Clear() { m_text.fill(' '); }
+
+    char At(int col) const {
+        assert(col >= 1 && col <= Width);
+        return m_text[col - 1];
+    }
+    std::string_view Text() const { return {m_text.data(), Width}; }
+    // The record as written to files and dumps: trailing blanks removed.
+    std::string_view Trimmed() const {
+        auto t = Text();
+        auto end = t.find_last_not_of(' ');
+        return end == std::string_view::npos ? std::string_view{} : t.substr(0, end + 1);
+    }
+    bool IsBlank() const { return Trimmed().empty(); }
+
+    friend bool operator==(FixedRecord const& a, FixedRecord const& b) { return a.m_text == b.m_text; }
+
+private:
+    std::array<char, Width> m_text;
+};
+
+// Trailing blanks removed from any text.
+std::string_view TrimRight(std::string_view text);
+// Leading and trailing blanks removed.
+std::string_view Trim(std::string_view text);
+// The classic upper-casing of answers and commands (ASCII letters only).
+std::string Upper(std::string_view text);
+
+}  // namespace common

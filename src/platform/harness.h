@@ -1,0 +1,82 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "platform/screen.h"
+#include "platform/serial.h"
+#include "platform/speaker.h"
+
+namespace platform {
+
+// Command-line options shared by both programs: the headless harness, the station
+// home, port mappings, fonts. What is left over (the classic "/XXX" switches) stays in
+// program_args for the program itself.
+struct HarnessOptions {
+    bool headless = false;
+    std::string keys_file;          // --keys FILE
+    std::string clock_start;        // --clock "YYYY-MM-DD HH:MM:SS"; empty: now
+    std::optional<double> run_for_s;
+    bool realtime = false;
+    std::string screenshot;         // --screenshot FILE.png
+    std::string dump_screen;        // --dump-screen FILE
+    std::string dump_tables;        // --dump-tables FILE
+    std::string trace;              // --trace FILE
+    std::string transcript;         // --transcript FILE
+    std::string home = ".";         // --home DIR
+    std::string font_dir;           // --font-dir DIR; empty: the default
+    int scale = 0;                  // --scale N for the window; 0: fit the display
+    std::vector<std::string> ports; // --port COM1=target
+    std::vector<std::string> program_args;
+    bool help = false;
+};
+
+// Parses argv. Throws StartError with a one-line message for a bad option or a
+// missing value or file.
+HarnessOptions ParseHarness(int argc, char** argv);
+// The --help text for a program ("vorn" or "zorlin") with its own extra lines.
+std::string HarnessHelp(std::string const& program, std::string const& program_usage);
+
+// A window or no window: presents the shown page and collects input.
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // Shows the screen if it changed and handles pending window events; called from
+    // keyboard reads, so every wait of the program keeps the window alive.
+    virtual void Pump() = 0;
+    // The user closed the window.
+    virtual bool CloseRequested() const = 0;
+};
+
+// Everything the programs' logic is allowed to touch of the machine.
+struct Devices {
+    HarnessOptions options;
+    std::unique_ptr<Clock> clock;
+    Screen screen;
+    std::unique_ptr<Keyboard> keyboard;
+    std::unique_ptr<Mouse> mouse;
+    std::unique_ptr<Speaker> speaker;
+    std::unique_ptr<Home> home;
+    PortMap ports;
+    std::unique_ptr<Transcript> transcript;   // when --transcript was given
+    std::unique_ptr<Backend> backend;         // the window, or a headless stand-in
+
+    // Opens a configured port through the map, wrapped for the transcript.
+    std::unique_ptr<SerialPort> OpenPort(std::string_view description);
+    // Program time is up (--run-for).
+    bool TimeIsUp() const;
+    // Writes --screenshot and --dump-screen; safe to call more than once.
+    void WriteScreenOutputs() const;
+};
+
+// Builds the devices from the options: headless or SDL window (when built with it and
+// a display is present), fonts loaded, home opened, ports mapped. Throws StartError.
+std::unique_ptr<Devices> MakeDevices(HarnessOptions options);
+
+}  // namespace platform

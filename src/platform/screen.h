@@ -1,0 +1,141 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/font.h"
+
+namespace platform {
+
+// The standard 16-colour palette numbers.
+enum Colour : uint8_t {
+    Black, Blue, Green, Cyan, Red, Magenta, Brown, LightGrey,
+    DarkGrey, LightBlue, LightGreen, LightCyan, LightRed, LightMagenta, Yellow, White,
+};
+
+struct Rgb {
+    uint8_t r, g, b;
+};
+extern const std::array<Rgb, 16> Palette;
+
+struct Point {
+    int x;
+    int y;
+    friend bool operator==(Point, Point) = default;
+};
+
+enum class ScreenMode {
+    Ega350,     // 640 x 350, 16 colours (the normal mode)
+    Ega200,     // 640 x 200, 16 colours
+    Mono200,    // 640 x 200, two colours (any non-zero colour shows white)
+};
+
+// A rectangle of pixels copied off the screen, put back by exclusive-or.
+struct Block {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;   // row by row
+};
+
+// What is printed in one text cell, kept beside the pixels so tests and dumps can
+// read the screen as text.
+struct TextCell {
+    char ch = ' ';
+    uint8_t fg = 7;
+};
+
+// The 640-pixel-wide indexed screen with two pages. Every primitive draws on the
+// draw page and clips at the screen's edges; drawing never fails.
+class Screen {
+public:
+    static constexpr int Width = 640;
+    static constexpr int MaxHeight = 350;
+    static constexpr int Columns = 80;
+    static constexpr int MaxRows = 43;
+    static constexpr int Pages = 2;
+
+    Screen();
+
+    // Modes and text rows.
+    void SetMode(ScreenMode mode);               // clears both pages, 25 rows
+    ScreenMode Mode() const { return m_mode; }
+    int Height() const;                          // 350 or 200
+    // 25 or 43 rows; 43 rows only on the 350-line mode. Returns false when refused.
+    bool SetTextRows(int rows);
+    int TextRows() const { return m_rows; }
+    int CellHeight() const;                      // 14 for 25 rows on 350 lines, else 8
+    // Fonts with 14- and 8-pixel cells; without them text still reaches the cell grid.
+    void SetFonts(std::shared_ptr<Font const> cell14, std::shared_ptr<Font const> cell8);
+
+    // Pages.
+    void SetPages(int draw_page, int shown_page); // pages outside 0..1 are ignored
+    int DrawPage() const { return m_draw_page; }
+    int ShownPage() const { return m_shown_page; }
+    void CopyPage(int from, int to);
+
+    // Pixels.
+    void Clear(uint8_t colour = Black);          // the draw page, pixels and text cells
+    void PSet(Point p, uint8_t colour);
+    uint8_t PointAt(Point p) const;              // 0 outside the screen
+    // A line whose pixels follow the 16-bit pattern, most significant bit first.
+    void Line(Point a, Point b, uint8_t colour, uint16_t pattern = 0xFFFF);
+    void Box(Point a, Point b, uint8_t colour, uint16_t pattern = 0xFFFF);   // corners inclusive
+    void FilledBox(Point a, Point b, uint8_t colour);
+    // The classic circle: angles in radians; a negative angle also draws the radius
+    // line to that end; aspect is y radius over x radius (default 4/3 of the pixel
+    // ratio); with aspect above 1 the radius is the vertical one.
+    void Circle(Point centre, double radius, uint8_t colour,
+                std::optional<double> start_rad = {}, std::optional<double> end_rad = {},
+                std::optional<double> aspect = {});
+    // Flood fill from a point, stopping at pixels of the border colour.
+    void Paint(Point start, uint8_t fill, uint8_t border);
+
+    // Stroke commands (U D L R E F G H n, M x,y and M +x,-y, B and N prefixes, C n,
+    // TA n) drawn from the current point; colour and rotation persist between calls.
+    void Draw(std::string_view commands);
+    Point Current() const { return m_current; }
+    void MoveTo(Point p) { m_current = p; }
+    uint8_t DrawColour() const { return m_draw_colour; }
+    void SetDrawColour(uint8_t colour) { m_draw_colour = colour & 15; }
+
+    Block GetBlock(Point a, Point b) const;      // corners inclusive
+    void PutXor(Point top_left, Block const& block);
+
+    // Text over the graphics, 1-based row and column; cut at column 80. Each cell is
+    // painted in fg on bg.
+    void Print(int row, int col, std::string_view text, uint8_t fg = White, uint8_t bg = Black);
+    TextCell Cell(int row, int col) const;       // of the draw page
+    std::string TextRow(int row, int page = -1) const;   // trailing blanks kept; page -1: shown page
+
+    // Dumps: a region of the draw page as hex digits ('.' for black), one line per
+    // pixel row; and the shown page's text grid, trailing blanks removed.
+    std::string Dump(Point a, Point b) const;
+    std::string DumpText() const;
+
+    uint8_t const* Pixels(int page) const;       // Width * Height() indices
+    // Counts changes so a window backend presents only when something changed.
+    uint64_t Generation() const { return m_generation; }
+
+private:
+    uint8_t* Row(int y);
+    void Plot(int x, int y, uint8_t colour);
+
+    ScreenMode m_mode = ScreenMode::Ega350;
+    int m_rows = 25;
+    int m_draw_page = 0;
+    int m_shown_page = 0;
+    Point m_current{320, 175};
+    uint8_t m_draw_colour = White;
+    double m_draw_angle_deg = 0;
+    std::array<std::vector<uint8_t>, Pages> m_pixels;
+    std::array<std::vector<TextCell>, Pages> m_cells;    // MaxRows x Columns
+    std::shared_ptr<Font const> m_font14, m_font8;
+    uint64_t m_generation = 0;
+};
+
+}  // namespace platform
