@@ -1,0 +1,121 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "common/fixed_record.h"
+
+namespace station {
+
+using StationRecord = common::FixedRecord<80>;
+using LatestRecord = common::FixedRecord<120>;
+
+// On/off settings keep the classic numbers: -1 on, 0 off, also in the configuration
+// file. These helpers keep the call sites readable.
+constexpr int On = -1;
+constexpr int Off = 0;
+inline bool IsOn(int flag) { return flag != 0; }
+
+struct SavedView {
+    float lat_deg = 0;
+    float lon_deg = 0;     // west positive
+    float range_miles = 0;
+};
+
+// Every setting of the station, with the value it has before the configuration file
+// is read. The configuration file's line for each is noted at the right.
+struct Settings {
+    // Lines 1-2: the own station record and the beacon record (latest record 0).
+    StationRecord own_record;                     // 1
+    LatestRecord beacon_record;                   // 2
+    std::string own_call;                         // first 9 characters of the own record
+    std::string map_list_name = "MAPLIST.USA";    // 3
+    std::string tnc_port;                         // 4: "COM1:".."COM4:" or "NONE"
+    std::string tnc_device = "TNC";               // 4: device type on the TNC port
+    int tnc_type = 0;                             // 5: -1 AEA, 9 PICO, 0 TNC-2 command set
+    int dual_band = 0;                            // 5: 0 none, 1 KAM, 2 AEA PK-900/2232
+    int tnc_port_on = Off;                        // 6
+    std::string tnc_rate;                         // 6: e.g. "4800"
+    int device_600_baud = Off;                    // 6
+    float map_lat_deg = 0;                        // 7
+    float map_lon_deg = 0;                        // 7 (west positive)
+    float map_range_miles = 0;                    // 7
+    float max_period_s = 1200;                    // 8
+    std::string unproto_path = " VIA RELAY";      // 9
+    int hf = Off;                                 // 10: -1 HF, 0 VHF
+    int gps = Off;                                // 11: GPS or LORAN receiver on the device channel
+    std::string device_port;                      // 11
+    int nmea_on_tnc_port = Off;                   // 12
+    int single_port_sharing = Off;                // 12
+    std::string device_rate;                      // 12
+    int weather_station = Off;                    // 13
+    int rain_units = 0;                           // 13: 100, 10 or 0
+    int weather_flag = 0;                         // 13: written, not read back
+    int df_unit = 0;                              // 14: 0 none, -1 ZETADF design, 99 Doppler Systems
+    int df_signal = 0;                            // 14: shown as " DFS "
+    int street_output = Off;                      // 15
+    int delorme_output = Off;                     // 15
+    int grid_square_mode = Off;                   // 16
+    int space_mode = Off;                         // 16
+    float device_poll_period_s = 30;              // 17
+    float device_transmit_period_s = 540;         // 17
+    int dgps = Off;                               // 18
+    int arnav = Off;                              // 18
+    // Line 19: the five input flags. On reading they follow the configured devices.
+    int navigation_input = Off;
+    int df_input = Off;
+    int weather_input = Off;
+    int street_input = Off;
+    int arnav_input = Off;
+    float time_zone_h = 0;                        // 20: -5 for EST
+    int pc_clock_utc = Off;                       // 20
+    int other_packets_filter = On;                // 20
+    int quiet_sounds = Off;                       // 21
+    int screen_saver = Off;                       // 21
+    int dx_cluster = Off;                         // 22
+    int morse_wpm = 15;                           // 22
+    int log_on = On;                              // 22
+    int morse_frequency = Off;                    // 23
+    int dx_spot_filter = 0;                       // 23: 0 all, 1 HF, 2 VHF
+    int amtor = Off;                              // 24
+    float magnetic_variation_deg = 0;             // 24: west negative
+    float ground_level_ft = 0;                    // 24
+    // Line 25: weather alarms.
+    float alarm_high_temp = 999;
+    float alarm_low_temp = -99;
+    float alarm_rain_tenths = 99;
+    float alarm_wind = 99;
+    int alarms_armed = 0;
+    float alarm_range_miles = 1024;
+    std::string relay_word = "RELAY";             // 26: "RELAY", "WIDE" or "ECHO"
+    int text_rows = 25;                           // 26: 25 or 43
+    int operating_mode = 0;                       // 28: -1 slave, 0 normal, 1 master
+    int shared_save_period_s = 0;                 // 28
+    std::string shared_dir;                       // 28
+    float own_lat_deg = 0;                        // 29
+    float own_lon_deg = 0;                        // 29 (west positive)
+    std::string alternate_path_name;              // 30: two characters
+    float alternate_path_percent = 0;             // 30
+    int dead_reckoning = On;                      // 30
+    int junk_filter = Off;                        // 30
+    int dual_port = Off;                          // 30
+    int hf_gate = Off;                            // 30
+    std::array<std::string, 12> saved_paths{"*", "*", "*", "*", "*", "*", "*", "*", "*", "*", "*", "*"};   // 31-42
+    std::array<SavedView, 4> saved_views{};       // 43-46: views 3, 5, 7 and 9
+
+    // Not stored in the file.
+    int largest_text_rows = 25;                   // 43 when the display offers it
+    int transmitting = On;
+    int objects_uplink = On;
+    int fading = On;
+    float beacon_interval_s = 120;
+    float position_interval_s = 30;
+    float retry_interval_s = 8;                   // object and message retries, entry 1
+    int auto_map_select = On;
+    std::string query_text = "?VORN?";
+    std::string config_extension = "VRN";
+    std::string config_name = "\\CFIG73c.VRN";
+    int load_backup = Off;                        // "/B" on the command line
+};
+
+}  // namespace station
