@@ -38,7 +38,7 @@ std::string NumberText(double value) {
     }
     out += digits[0];
     if (sig > 1) out += "." + digits.substr(1);
-    char exp[8];
+    char exp[16];
     std::snprintf(exp, sizeof exp, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
     return out + exp;
 }
