@@ -1,0 +1,46 @@
+#include "common/fixed_record.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Record = common::FixedRecord<20>;
+constexpr common::Field Call{1, 10};
+constexpr common::Field Tail{16, 5};
+
+TEST(FixedRecord, FieldsArePaddedAndCutToTheirWidth) {
+    Record r;
+    r.Put(Call, "N0CALL");
+    EXPECT_EQ(r.Get(Call), "N0CALL    ");
+    r.Put(Call, "ABCDEFGHIJKLMNOP");
+    EXPECT_EQ(r.Get(Call), "ABCDEFGHIJ");
+    EXPECT_EQ(r.At(11), ' ');
+    r.Put(Tail, "12345678");
+    EXPECT_EQ(r.Text(), "ABCDEFGHIJ     12345");
+}
+
+TEST(FixedRecord, PatchAtKeepsTheRestAndStopsAtTheEnd) {
+    Record r("abcdefghijklmnopqrst");
+    r.PatchAt(3, "XY");
+    EXPECT_EQ(r.Text(), "abXYefghijklmnopqrst");
+    r.PatchAt(19, "123456");
+    EXPECT_EQ(r.Text(), "abXYefghijklmnopqr12");
+}
+
+TEST(FixedRecord, ReplaceAndTrimmedForm) {
+    Record r("N0CALL   x   ");
+    EXPECT_EQ(r.Trimmed(), "N0CALL   x");
+    r.Replace("a very long text that does not fit");
+    EXPECT_EQ(r.Text().size(), 20u);
+    EXPECT_EQ(r.Trimmed(), "a very long text tha");
+    r.Clear();
+    EXPECT_TRUE(r.IsBlank());
+}
+
+TEST(TextHelpers, TrimAndUpper) {
+    EXPECT_EQ(common::Trim("  ab c  "), "ab c");
+    EXPECT_EQ(common::TrimRight("  "), "");
+    EXPECT_EQ(common::Upper("mob/gps1"), "MOB/GPS1");
+}
+
+}  // namespace
