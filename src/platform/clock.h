@@ -45,6 +45,7 @@ private:
 class SystemClock final : public Clock {
 public:
     SystemClock();
+    double Uptime() const override;
     void Wait(double seconds) override;
     void Tick() override;
     bool IsVirtual() const override { return false; }
@@ -64,6 +65,7 @@ public:
     // start: "YYYY-MM-DD HH:MM:SS"; throws StartError when unreadable.
     explicit VirtualClock(std::string const& start);
     VirtualClock(int year, int month, int day, int hour, int minute, double second);
+    double Uptime() const override { return static_cast<double>(m_now_us - m_start_us) / 1e6; }
     void Wait(double seconds) override { Advance(seconds); }
     void Tick() override { Advance(TickSeconds); }
     bool IsVirtual() const override { return true; }
@@ -74,6 +76,7 @@ protected:
 
 private:
     int64_t m_now_us;
+    int64_t m_start_us;
 };
 
 // Microseconds since 1970 for a civil local date and time.
