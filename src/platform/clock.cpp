@@ -124,6 +124,8 @@ void Clock::SetTimeOfDay(double seconds_since_midnight) {
 
 SystemClock::SystemClock() : m_start_us(steady_micros()) {}
 
+SystemClock::SystemClock(int64_t start_local_us) : m_start_us(steady_micros()), m_start_local_us(start_local_us) {}
+
 double SystemClock::Uptime() const {
     return static_cast<double>(steady_micros() - m_start_us) / MicrosPerSecond;
 }
@@ -138,6 +140,11 @@ void SystemClock::Wait(double seconds) {
 void SystemClock::Tick() { std::this_thread::sleep_for(std::chrono::milliseconds(2)); }
 
 int64_t SystemClock::BaseLocalMicros() const {
+    if (m_start_local_us) return *m_start_local_us + (steady_micros() - m_start_us);
+    return LocalNowMicros();
+}
+
+int64_t LocalNowMicros() {
     using namespace std::chrono;
     int64_t const utc_us = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
     std::time_t const secs = static_cast<std::time_t>(floor_div(utc_us, MicrosPerSecond));
@@ -163,7 +170,7 @@ bool read_digits(std::string const& text, size_t at, size_t count, int& value) {
 
 }  // namespace
 
-VirtualClock::VirtualClock(std::string const& start) {
+int64_t ParseClockText(std::string const& start) {
     // "YYYY-MM-DD HH:MM:SS"; a 'T' between date and time is taken too.
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     bool ok = start.size() == 19 && read_digits(start, 0, 4, year) && start[4] == '-' &&
@@ -173,8 +180,10 @@ VirtualClock::VirtualClock(std::string const& start) {
     ok = ok && month >= 1 && month <= 12 && day >= 1 && day <= days_in_month(year, month) && hour <= 23 &&
          minute <= 59 && second <= 59;
     if (!ok) throw StartError("clock: \"" + start + "\" is not a date and time of the form YYYY-MM-DD HH:MM:SS");
-    m_now_us = m_start_us = CivilMicros(year, month, day, hour, minute, second);
+    return CivilMicros(year, month, day, hour, minute, second);
 }
+
+VirtualClock::VirtualClock(std::string const& start) : m_now_us(ParseClockText(start)), m_start_us(m_now_us) {}
 
 VirtualClock::VirtualClock(int year, int month, int day, int hour, int minute, double second)
     : m_now_us(CivilMicros(year, month, day, hour, minute, second)), m_start_us(m_now_us) {}

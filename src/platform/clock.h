@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -41,10 +42,12 @@ private:
     int64_t m_offset_us = 0;
 };
 
-// Follows the wall clock in local time.
+// Follows the wall clock in local time, or, given a start, runs at the wall clock's
+// pace from that local date and time (a headless run that talks to another program).
 class SystemClock final : public Clock {
 public:
     SystemClock();
+    explicit SystemClock(int64_t start_local_us);
     double Uptime() const override;
     void Wait(double seconds) override;
     void Tick() override;
@@ -54,7 +57,8 @@ protected:
     int64_t BaseLocalMicros() const override;
 
 private:
-    int64_t m_start_us;
+    int64_t m_start_us;                 // steady clock at construction
+    std::optional<int64_t> m_start_local_us;
 };
 
 // Headless time: starts at a given local date and time and moves only when told,
@@ -65,6 +69,7 @@ public:
     // start: "YYYY-MM-DD HH:MM:SS"; throws StartError when unreadable.
     explicit VirtualClock(std::string const& start);
     VirtualClock(int year, int month, int day, int hour, int minute, double second);
+    explicit VirtualClock(int64_t start_local_us) : m_now_us(start_local_us), m_start_us(start_local_us) {}
     double Uptime() const override { return static_cast<double>(m_now_us - m_start_us) / 1e6; }
     void Wait(double seconds) override { Advance(seconds); }
     void Tick() override { Advance(TickSeconds); }
@@ -81,5 +86,9 @@ private:
 
 // Microseconds since 1970 for a civil local date and time.
 int64_t CivilMicros(int year, int month, int day, int hour, int minute, double second);
+// The wall clock's local date and time as CivilMicros.
+int64_t LocalNowMicros();
+// Reads "YYYY-MM-DD HH:MM:SS" as CivilMicros; throws StartError naming the text.
+int64_t ParseClockText(std::string const& text);
 
 }  // namespace platform

@@ -19,6 +19,7 @@ namespace platform {
 // home, port mappings, fonts. What is left over (the classic "/XXX" switches) stays in
 // program_args for the program itself.
 struct HarnessOptions {
+    std::string program = "vorn";   // from argv[0]: names the window and the messages
     bool headless = false;
     std::string keys_file;          // --keys FILE
     std::string clock_start;        // --clock "YYYY-MM-DD HH:MM:SS"; empty: now
@@ -54,6 +55,21 @@ public:
     virtual bool CloseRequested() const = 0;
 };
 
+// No window: nothing to present, never closed.
+std::unique_ptr<Backend> MakeHeadlessBackend();
+
+// What a window backend brings: the window and the input and sound devices that
+// belong to it. A program built with the window backend hands MakeDevices a factory
+// for it, so that this library never depends on SDL.
+struct WindowDevices {
+    std::unique_ptr<Backend> backend;
+    std::unique_ptr<Keyboard> keyboard;
+    std::unique_ptr<Mouse> mouse;
+    std::unique_ptr<Speaker> speaker;
+};
+// Opens the window showing screen; throws StartError (one line) when it cannot.
+using WindowFactory = WindowDevices (*)(HarnessOptions const& options, Screen const& screen, Clock const& clock);
+
 // Everything the programs' logic is allowed to touch of the machine.
 struct Devices {
     HarnessOptions options;
@@ -75,8 +91,9 @@ struct Devices {
     void WriteScreenOutputs() const;
 };
 
-// Builds the devices from the options: headless or SDL window (when built with it and
-// a display is present), fonts loaded, home opened, ports mapped. Throws StartError.
-std::unique_ptr<Devices> MakeDevices(HarnessOptions options);
+// Builds the devices from the options: headless, or a window through the factory when
+// one is given and --headless is not; fonts loaded, home opened, ports mapped. Throws
+// StartError.
+std::unique_ptr<Devices> MakeDevices(HarnessOptions options, WindowFactory window = nullptr);
 
 }  // namespace platform

@@ -1,0 +1,241 @@
+#include "platform/harness.h"
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/errors.h"
+#include "platform/font.h"
+#include "platform/png.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The options that take a value, with where the value goes.
+enum class Opt { Keys, Clock, RunFor, Screenshot, DumpScreen, DumpTables, Trace, Transcript, Home, FontDir, Scale, Port };
+
+struct ValueOption {
+    std::string_view name;
+    Opt opt;
+};
+
+constexpr ValueOption ValueOptions[] = {
+    {"--keys", Opt::Keys},
+    {"--clock", Opt::Clock},
+    {"--run-for", Opt::RunFor},
+    {"--screenshot", Opt::Screenshot},
+    {"--dump-screen", Opt::DumpScreen},
+    {"--dump-tables", Opt::DumpTables},
+    {"--trace", Opt::Trace},
+    {"--transcript", Opt::Transcript},
+    {"--home", Opt::Home},
+    {"--font-dir", Opt::FontDir},
+    {"--scale", Opt::Scale},
+    {"--port", Opt::Port},
+};
+
+std::optional<double> read_seconds(std::string const& text) {
+    double value = 0;
+    auto const [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value) || value < 0) return std::nullopt;
+    return value;
+}
+
+void take_value(HarnessOptions& options, Opt opt, std::string_view name, std::string const& value) {
+    std::string const option(name);
+    switch (opt) {
+    case Opt::Keys: {
+        std::error_code ec;
+        if (!fs::is_regular_file(value, ec)) throw StartError("key script \"" + value + "\" not found");
+        std::ifstream probe(value);
+        if (!probe) throw StartError("key script \"" + value + "\" cannot be read");
+        options.keys_file = value;
+        break;
+    }
+    case Opt::Clock:
+        ParseClockText(value);   // throws a StartError naming the text
+        options.clock_start = value;
+        break;
+    case Opt::RunFor:
+        options.run_for_s = read_seconds(value);
+        if (!options.run_for_s) throw StartError(option + " needs a number of seconds, not \"" + value + "\"");
+        break;
+    case Opt::Screenshot: options.screenshot = value; break;
+    case Opt::DumpScreen: options.dump_screen = value; break;
+    case Opt::DumpTables: options.dump_tables = value; break;
+    case Opt::Trace: options.trace = value; break;
+    case Opt::Transcript: options.transcript = value; break;
+    case Opt::Home: options.home = value; break;
+    case Opt::FontDir: options.font_dir = value; break;
+    case Opt::Scale: {
+        int scale = 0;
+        auto const [end, ec] = std::from_chars(value.data(), value.data() + value.size(), scale);
+        if (ec != std::errc{} || end != value.data() + value.size() || scale < 1 || scale > 16)
+            throw StartError(option + " needs a whole number from 1 to 16, not \"" + value + "\"");
+        options.scale = scale;
+        break;
+    }
+    case Opt::Port: {
+        PortMap check;
+        check.Add(value);   // throws a StartError on a malformed mapping
+        options.ports.push_back(value);
+        break;
+    }
+    }
+}
+
+std::string read_whole(std::string const& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw StartError("key script \"" + path + "\" cannot be read");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void write_text_file(std::string const& path, std::string const& text, std::string_view what) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) throw StartError(std::string(what) + " \"" + path + "\" cannot be written");
+}
+
+std::shared_ptr<Font const> load_font(HarnessOptions const& options, char const* name) {
+    fs::path const dir = options.font_dir.empty() ? fs::path(DefaultFontDir) : fs::path(options.font_dir);
+    return Font::Load((dir / name).string());
+}
+
+}  // namespace
+
+HarnessOptions ParseHarness(int argc, char** argv) {
+    HarnessOptions options;
+    if (argc > 0 && argv[0] && *argv[0]) options.program = fs::path(argv[0]).filename().string();
+    for (int i = 1; i < argc; ++i) {
+        std::string const arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+            continue;
+        }
+        if (arg == "--headless") {
+            options.headless = true;
+            continue;
+        }
+        if (arg == "--realtime") {
+            options.realtime = true;
+            continue;
+        }
+        if (!arg.empty() && arg[0] == '/') {
+            options.program_args.push_back(arg);
+            continue;
+        }
+        // "--name value" or "--name=value".
+        std::string_view name = arg;
+        std::optional<std::string> value;
+        if (size_t const eq = arg.find('='); arg.starts_with("--") && eq != std::string::npos) {
+            name = std::string_view(arg).substr(0, eq);
+            value = arg.substr(eq + 1);
+        }
+        ValueOption const* found = nullptr;
+        for (ValueOption const& o : ValueOptions)
+            if (o.name == name) found = &o;
+        if (!found) {
+            if (arg.starts_with("-")) throw StartError("unknown option " + arg + " (see --help)");
+            throw StartError("unexpected argument \"" + arg + "\" (see --help)");
+        }
+        if (!value) {
+            if (i + 1 >= argc) throw StartError(std::string(name) + " needs a value (see --help)");
+            value = argv[++i];
+        }
+        take_value(options, found->opt, name, *value);
+    }
+    return options;
+}
+
+std::string HarnessHelp(std::string const& program, std::string const& program_usage) {
+    std::string text = "Usage: " + program + " [options] [/switches]\n";
+    if (!program_usage.empty()) text += program_usage + (program_usage.ends_with('\n') ? "" : "\n");
+    text +=
+        "\n"
+        "Options:\n"
+        "  --home DIR            station home directory standing for the DOS drive (default .)\n"
+        "  --port COMn=TARGET    where a port leads: a device (/dev/ttyUSB0), tcp:HOST:PORT,\n"
+        "                        replay:FILE or replay-loop:FILE; repeatable; the home's\n"
+        "                        PORTS.CFG holds the same lines\n"
+        "  --font-dir DIR        console fonts (default " + std::string(DefaultFontDir) + ")\n"
+        "  --scale N             window scale factor (default: fit the display)\n"
+        "  --headless            no window: keys from --keys, virtual clock\n"
+        "  --keys FILE           key script: a character, <Enter> <Esc> <F1> <A-x> <C-x> ...,\n"
+        "                        \"text\", <wait N>\n"
+        "  --clock \"YYYY-MM-DD HH:MM:SS\"  start time of the headless clock (default now)\n"
+        "  --realtime            headless clock follows the wall clock\n"
+        "  --run-for SECONDS     leave after that much program time\n"
+        "  --screenshot FILE.png the shown page at the end\n"
+        "  --dump-screen FILE    the text cells at the end, one line per row\n"
+        "  --dump-tables FILE    the station tables at the end\n"
+        "  --trace FILE          one line per decoded monitor line\n"
+        "  --transcript FILE     everything written to the serial ports\n"
+        "  --help                this text\n";
+    return text;
+}
+
+std::unique_ptr<Devices> MakeDevices(HarnessOptions options, WindowFactory window) {
+    auto devices = std::make_unique<Devices>();
+    Devices& d = *devices;
+    d.options = std::move(options);
+    HarnessOptions const& o = d.options;
+    bool const windowed = !o.headless;
+    if (windowed && !window)
+        throw StartError("built without the window backend; run with --headless --run-for 60 --screenshot shot.png");
+
+    // The clock first: everything else may stamp with it.
+    if (o.headless && !o.realtime)
+        d.clock = std::make_unique<VirtualClock>(o.clock_start.empty() ? LocalNowMicros() / 1'000'000 * 1'000'000
+                                                                       : ParseClockText(o.clock_start));
+    else if (!o.clock_start.empty())
+        d.clock = std::make_unique<SystemClock>(ParseClockText(o.clock_start));
+    else
+        d.clock = std::make_unique<SystemClock>();
+
+    d.screen.SetFonts(load_font(o, Font14Name), load_font(o, Font8Name));
+    d.home = std::make_unique<Home>(o.home);
+    for (std::string const& mapping : o.ports) d.ports.Add(mapping);
+    if (d.home->Exists("PORTS.CFG")) d.ports.LoadFile(d.home->Resolve("PORTS.CFG").string());
+    if (!o.transcript.empty()) d.transcript = std::make_unique<Transcript>(o.transcript, *d.clock);
+
+    if (windowed) {
+        WindowDevices w = window(o, d.screen, *d.clock);
+        d.backend = std::move(w.backend);
+        d.keyboard = std::move(w.keyboard);
+        d.mouse = std::move(w.mouse);
+        d.speaker = std::move(w.speaker);
+    } else {
+        d.backend = MakeHeadlessBackend();
+        if (!o.keys_file.empty())
+            d.keyboard = std::make_unique<ScriptKeyboard>(read_whole(o.keys_file), *d.clock);
+        d.mouse = std::make_unique<NoMouse>();
+    }
+    if (!d.backend) d.backend = MakeHeadlessBackend();
+    if (!d.keyboard) d.keyboard = std::make_unique<QueueKeyboard>();   // never has a key
+    if (!d.mouse) d.mouse = std::make_unique<NoMouse>();
+    if (!d.speaker) d.speaker = std::make_unique<RecordingSpeaker>(*d.clock);
+    return devices;
+}
+
+std::unique_ptr<SerialPort> Devices::OpenPort(std::string_view description) {
+    std::unique_ptr<SerialPort> port = platform::OpenPort(ports, description, *clock, home.get());
+    if (transcript) port = WithTranscript(std::move(port), *transcript);
+    return port;
+}
+
+bool Devices::TimeIsUp() const { return options.run_for_s && clock->Uptime() >= *options.run_for_s; }
+
+void Devices::WriteScreenOutputs() const {
+    if (!options.screenshot.empty()) WritePng(screen, options.screenshot);
+    if (!options.dump_screen.empty()) write_text_file(options.dump_screen, screen.DumpText(), "screen dump");
+}
+
+}  // namespace platform
