@@ -116,6 +116,52 @@ struct Settings {
     std::string config_extension = "VRN";
     std::string config_name = "\\CFIG73c.VRN";
     int load_backup = Off;                        // "/B" on the command line
+    // CONTROLS and key switches that the status line shows; not stored in the file.
+    int qrt = Off;                                // "Speed=0 for mobile" mark (F6)
+    int position_filter = Off;
+    int direct_only_filter = Off;
+    int special_accept = Off;                     // "GDinTO"
+    int special_mode = Off;
+    int morse_enabled = Off;
+    int kilometres = Off;
+    std::string alias_call;                       // the TNC's MYA alias
+};
+
+// The clock texts of the own reports and records, refreshed by every housekeeping pass.
+struct ClockTexts {
+    std::string stamp_time = "000000";            // DDHHMM
+    std::string receipt_stamp = "000000 ";        // the stamp time and a blank
+    std::string report_stamp = "@000000/";        // "@", the stamp time, "z" (UTC) or "/" (local)
+};
+
+// What the error handler reports about the step that failed. Long steps name
+// themselves here; every opener of a file names the file first.
+struct RunTrace {
+    std::string procedure;                        // "In DoRcvPkt", "TNCcomms"
+    std::string file_name;
+    std::string trace_tag;                        // "Hrd:", "Pos:", "in PltLines"
+    std::string scratch_line;                     // last TNC line or key
+    std::string path_answer;                      // scratch answer of the path dialogue
+    int latest_index = -1;
+    int station_index = -1;
+    std::array<int, 4> counters{};                // loop counters of the step that ran
+    std::array<int, 4> coords{};                  // scratch screen coordinates
+};
+
+// Shared state of one run that is neither a setting nor saved.
+struct RunState {
+    std::string screen_name = "OTHR";             // "MAP", "POSITS", "VIEW", "LS..", "DOZ", ...
+    bool text_screen = false;                     // doze mode: no notices, boxes or sounds
+    int hooked_index = -1;                        // station selected on the map or a list
+    std::string pushed_key;                       // a key left for the next keyboard step
+    std::string command_key;                      // key of the command being carried out
+    bool first_run = false;                       // the first-time setup ran in this start-up
+    bool view_unset = false;                      // the configuration named no map centre
+    bool page_switching = true;                   // the map is kept on page 1
+    bool mouse_present = false;
+    int map_centre_y = 175;                       // vertical centre of the map area
+    float vertical_scale = 1;                     // 0.5714286 on the 200-line screens
+    int object_pacing = 1;                        // 2 on HF
 };
 
 }  // namespace station

@@ -1,0 +1,75 @@
+#include "station/tnc/tnc.h"
+
+#include "platform/clock.h"
+
+namespace station::tnc {
+
+void ViewRing::Store(std::string_view line) {
+    m_slots[m_next].assign(line);
+    m_next = m_next + 1 > ViewRingSlots - 1 ? 0 : m_next + 1;
+}
+
+namespace {
+
+void draw_station(int index, StationRecord const& record, ReceiveBook& book, ReceiveHooks const& hooks) {
+    book.current_station = index;
+    book.scratch = record;
+    if (hooks.station_display_update) hooks.station_display_update(index, record);
+}
+
+}  // namespace
+
+void CarryOutPending(PendingUpdate& pending, ReceiveBook& book, ReceiveHooks const& hooks) {
+    int const index = pending.station_index;
+    StationRecord const record = pending.record;
+    pending.station_index = -1;
+    pending.time_s = 0;
+    pending.fix_pending = false;
+    if (index >= 0) draw_station(index, record, book, hooks);
+}
+
+bool ReceiveReady(TncChannel& tnc) {
+    if (tnc.HoldsLine()) return true;
+    int const waiting = tnc.Waiting();
+    // A line already begun in the assembly buffer is finished by its last few
+    // characters, however few they are.
+    return waiting >= ReceiveThreshold || (waiting > 0 && !tnc.AssemblyBuffer().empty());
+}
+
+void ReceiveStep(TncChannel& tnc, ReceiveBook& book, PendingUpdate& pending, ReceiveHooks const& hooks,
+                 RunTrace& trace, platform::Clock& clock) {
+    double const entered = clock.Uptime();
+    // Lines that arrived in one read with the line before are cut without waiting
+    // for more characters, so a frame heard on a quiet channel is shown at once.
+    while (tnc.HoldsLine() || tnc.Waiting() > 0) {
+        trace.trace_tag = "Hrd:";
+        std::string line = tnc.GetTncLine();
+        book.last_receive_s = clock.Now();
+        for (int depth = 0;; ++depth) {
+            book.view.Store(line);
+            ++book.received_lines;
+            trace.scratch_line = line;
+            ReceiveOutcome outcome;
+            if (hooks.do_rcv_pkt) {
+                trace.procedure = "In DoRcvPkt";
+                outcome = hooks.do_rcv_pkt(line);
+            }
+            int const remembered = outcome.station_index;
+            if (outcome.immediate_update_index >= 0) {
+                int const index = outcome.immediate_update_index;
+                std::optional<StationRecord> saved = hooks.saved_record ? hooks.saved_record(index) : std::nullopt;
+                draw_station(index, saved ? *saved : outcome.record, book, hooks);
+            }
+            if (outcome.flush_pending) CarryOutPending(pending, book, hooks);
+            if (remembered >= 0 && outcome.position_updated) draw_station(remembered, outcome.record, book, hooks);
+            // A remainder is a line carried inside the one before; a decoder that kept
+            // returning one would otherwise hold the loop for ever.
+            if (outcome.remainder.empty() || depth >= MaxRemainders) break;
+            line = std::move(outcome.remainder);
+        }
+        // A TNC that never stops talking still leaves the keyboard its turn.
+        if (clock.Uptime() - entered > ReceiveSlice_s) break;
+    }
+}
+
+}  // namespace station::tnc
