@@ -53,6 +53,7 @@ public:
     // "COM1=/dev/ttyUSB0"; throws StartError on a malformed mapping.
     void Add(std::string_view mapping);
     // Reads the home's mapping file when there is one; options given before win.
+    // Throws StartError naming the file and line on a malformed mapping.
     void LoadFile(std::string const& path);
     // Target for "COM1:" or "COM1"; empty when unmapped.
     std::string TargetOf(std::string_view port_name) const;

@@ -1,0 +1,336 @@
+// A stand-in TNC with the TNC-2 command set that plays a capture of monitor lines,
+// so the station runs without a radio. It meets what the station needs of a TNC:
+// Ctrl-C gives a "cmd:" prompt, command lines are taken (MYCALL and UNPROTO are
+// kept and reported back), "conv" or "K" enters converse mode, each converse line
+// is heard back about a second later as repeated by the first digipeater of the
+// unproto path, and the capture arrives at the port's character rate.
+//
+// Capture file, one monitor line per line:
+//   # comment, not sent
+//   N0CALL>VORN,RELAY*:!4903.50N/07201.75W-     sent as soon as the line is free
+//   [+30] W1XYZ>VORN:>on the air                held until 30 s after the start
+//   [+60]                                       a pause only: nothing is sent
+// Each line goes out with CR LF. In the looping form each pass starts where the
+// previous one ended, and its [+S] times count from there.
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <deque>
+#include <fstream>
+#include <limits>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/errors.h"
+#include "platform/serial_backends.h"
+
+namespace platform {
+
+namespace {
+
+constexpr double EchoDelaySeconds = 1.0;     // own frame heard back from the digipeater
+constexpr double CtrlCBurstSeconds = 1.0;    // Ctrl-Cs closer than this give one prompt
+constexpr size_t PacketLength = 256;         // converse text per frame, as PACLEN
+constexpr size_t CommandLength = 256;        // longest command line kept
+constexpr size_t MaxResponses = 64;          // answers queued behind the capture
+constexpr size_t MaxCaptureBytes = 64u << 20;
+constexpr size_t CallLength = 9;
+constexpr size_t MaxDigipeaters = 8;
+constexpr double Never = std::numeric_limits<double>::infinity();
+constexpr char CtrlC = 3;
+
+struct Entry {
+    bool held = false;
+    double hold_s = 0;       // from the start of the pass
+    std::string sent;        // with its CR LF; empty for a pause line
+};
+
+// "[+12.5] text" -> held 12.5 s, text; anything else is an ordinary line.
+Entry parse_line(std::string_view line) {
+    Entry entry;
+    if (line.substr(0, 2) == "[+") {
+        auto close = line.find(']');
+        if (close != std::string_view::npos && (close + 1 == line.size() || line[close + 1] == ' ')) {
+            double hold = 0;
+            auto digits = line.substr(2, close - 2);
+            auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), hold);
+            if (ec == std::errc{} && end == digits.data() + digits.size() && std::isfinite(hold) && hold >= 0) {
+                entry.held = true;
+                entry.hold_s = hold;
+                line = line.substr(std::min(close + 2, line.size()));
+            }
+        }
+    }
+    if (!line.empty()) entry.sent = std::string(line) + "\r\n";
+    return entry;
+}
+
+std::vector<Entry> load_capture(std::string const& name, std::string const& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw RunError{ErrorNumber::FileNotFound, name + " replay file " + path + " not found"};
+    std::vector<Entry> entries;
+    std::string line;
+    size_t total = 0;
+    while (total < MaxCaptureBytes && std::getline(in, line)) {
+        total += line.size() + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line.front() == '#') continue;
+        Entry entry = parse_line(line);
+        if (entry.sent.empty() && !entry.held) continue;
+        entries.push_back(std::move(entry));
+    }
+    // A capture that never sends a character plays as silence.
+    if (std::all_of(entries.begin(), entries.end(), [](Entry const& e) { return e.sent.empty(); }))
+        entries.clear();
+    return entries;
+}
+
+std::string upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// Words of a command line; blanks and commas separate them.
+std::vector<std::string> words_of(std::string_view line) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : line) {
+        if (c == ' ' || c == ',' || c == '\t') {
+            if (!word.empty()) words.push_back(std::move(word));
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty()) words.push_back(std::move(word));
+    return words;
+}
+
+// TNC-2 commands may be shortened to any prefix of at least `shortest` letters.
+bool is_command(std::string const& word, std::string_view full, size_t shortest) {
+    return word.size() >= shortest && word.size() <= full.size() && full.substr(0, word.size()) == word;
+}
+
+std::string call_of(std::string_view word) { return upper(word.substr(0, CallLength)); }
+
+class ReplayTnc final : public KeptLinesPort {
+public:
+    ReplayTnc(std::string const& name, std::string const& path, Replay mode, int rate, Clock& clock,
+              int receive_buffer)
+        : m_clock(clock), m_rx(receive_buffer), m_entries(load_capture(name, path)), m_mode(mode),
+          m_chars_per_s(std::max(rate, 1) / 10.0) {
+        m_pass_start_s = m_clock.Uptime();
+        m_line_free_s = m_pass_start_s;
+        double t = 0;
+        for (auto const& e : m_entries) t = std::max(t, e.held ? e.hold_s : 0.0) + Duration(e.sent);
+        m_pass_length_s = t;
+    }
+
+    int Waiting() override {
+        Advance(m_clock.Uptime());
+        return m_rx.Size();
+    }
+
+    std::string Read(int count) override {
+        Advance(m_clock.Uptime());
+        return m_rx.Take(count);
+    }
+
+    void Write(std::string_view text) override {
+        double now = m_clock.Uptime();
+        Advance(now);
+        for (char c : text) Take(c, now);
+    }
+
+private:
+    struct Output {
+        double ready_s;
+        std::string text;
+    };
+
+    double Duration(std::string const& text) const { return static_cast<double>(text.size()) / m_chars_per_s; }
+
+    // ---- What the TNC prints ----
+
+    // Moves everything that would have arrived by now into the receive buffer. The
+    // TNC prints one line at a time: a capture line or an answer, whichever may start
+    // first; an answer waits for the line in progress.
+    void Advance(double now) {
+        for (;;) {
+            if (m_sending) {
+                double elapsed = std::max(0.0, now - m_send_start_s);
+                auto due = static_cast<size_t>(std::min(
+                    static_cast<double>(m_send.size()), std::floor(elapsed * m_chars_per_s + 1e-6)));
+                if (due > m_sent) {
+                    m_rx.Put(std::string_view(m_send).substr(m_sent, due - m_sent));
+                    m_sent = due;
+                }
+                if (m_sent < m_send.size()) return;
+                m_sending = false;
+                m_line_free_s = m_send_start_s + Duration(m_send);
+            }
+            double answer_at = m_answers.empty() ? Never : std::max(m_line_free_s, m_answers.front().ready_s);
+            double capture_at = Never;
+            if (m_next < m_entries.size()) {
+                SkipPassesWhileFull(now);
+                Entry const& e = m_entries[m_next];
+                capture_at = std::max(m_line_free_s, e.held ? m_pass_start_s + e.hold_s : 0.0);
+            }
+            double start = std::min(answer_at, capture_at);
+            if (start > now) return;
+            if (answer_at <= capture_at) {
+                Begin(std::move(m_answers.front().text), start);
+                m_answers.pop_front();
+            } else {
+                Begin(m_entries[m_next].sent, start);
+                if (++m_next == m_entries.size() && m_mode == Replay::Loop) {
+                    m_next = 0;
+                    m_pass_start_s = start + Duration(m_entries.back().sent);
+                }
+            }
+        }
+    }
+
+    void Begin(std::string text, double start_s) {
+        m_send = std::move(text);
+        m_sent = 0;
+        m_send_start_s = start_s;
+        m_sending = true;
+    }
+
+    // A looping capture left unread for a long time: whole passes that would only
+    // have been dropped are skipped, so that catching up costs at most one pass.
+    void SkipPassesWhileFull(double now) {
+        if (m_mode != Replay::Loop || m_next != 0 || !m_rx.Full() || m_pass_length_s <= 0) return;
+        double behind = now - m_pass_start_s;
+        if (behind < 2 * m_pass_length_s) return;
+        double passes = std::floor(behind / m_pass_length_s) - 1;
+        m_pass_start_s += passes * m_pass_length_s;
+        m_line_free_s = std::max(m_line_free_s, m_pass_start_s);
+        m_rx.NoteLoss();
+    }
+
+    void Answer(std::string text, double ready_s) {
+        if (m_answers.size() >= MaxResponses) return;
+        auto at = std::upper_bound(m_answers.begin(), m_answers.end(), ready_s,
+                                   [](double t, Output const& o) { return t < o.ready_s; });
+        m_answers.insert(at, Output{ready_s, std::move(text)});
+    }
+
+    // ---- What the TNC is told ----
+
+    void Take(char c, double now) {
+        if (c == CtrlC) {
+            if (!m_in_burst || now - m_last_ctrl_c_s >= CtrlCBurstSeconds) Answer("\r\ncmd:", now);
+            m_in_burst = true;
+            m_last_ctrl_c_s = now;
+            m_converse = false;
+            m_input.clear();
+            return;
+        }
+        m_in_burst = false;
+        if (c == '\r') {
+            if (m_converse) {
+                Transmit(m_input, now);
+            } else {
+                Command(m_input, now);
+            }
+            m_input.clear();
+            return;
+        }
+        if (c == '\n') return;
+        if (m_converse) {
+            m_input += c;
+            if (m_input.size() == PacketLength) {
+                Transmit(m_input, now);
+                m_input.clear();
+            }
+        } else if (m_input.size() < CommandLength) {
+            m_input += c;
+        }
+    }
+
+    // Every command line is answered by a fresh prompt, as a TNC-2 does, except the
+    // ones that enter converse mode.
+    void Command(std::string const& line, double now) {
+        auto words = words_of(line);
+        std::string reply;
+        std::string verb = words.empty() ? std::string() : upper(words[0]);
+        if (verb == "K" || is_command(verb, "CONVERSE", 4)) {
+            m_converse = true;
+            return;
+        }
+        if (is_command(verb, "MYCALL", 2)) {
+            if (words.size() > 1) {
+                m_mycall = call_of(words[1]);
+            } else {
+                reply = "MYCALL " + m_mycall;
+            }
+        } else if (is_command(verb, "UNPROTO", 2)) {
+            if (words.size() > 1) {
+                SetUnproto(words);
+            } else {
+                reply = "UNPROTO " + m_destination;
+                for (size_t i = 0; i < m_path.size(); ++i) reply += (i == 0 ? " VIA " : ",") + m_path[i];
+            }
+        }
+        Answer("\r\n" + (reply.empty() ? "" : reply + "\r\n") + "cmd:", now);
+    }
+
+    // "UN VORN VIA RELAY,WIDE": destination, then an optional VIA and up to eight calls.
+    void SetUnproto(std::vector<std::string> const& words) {
+        m_destination = call_of(words[1]);
+        m_path.clear();
+        if (words.size() > 2 && (upper(words[2]) == "VIA" || upper(words[2]) == "V")) {
+            for (size_t i = 3; i < words.size() && m_path.size() < MaxDigipeaters; ++i)
+                m_path.push_back(call_of(words[i]));
+        }
+    }
+
+    // A converse line goes out as a frame; it comes back as the first digipeater
+    // repeated it: N0CALL>VORN,RELAY*,WIDE:text
+    void Transmit(std::string const& text, double now) {
+        if (text.empty()) return;
+        std::string heard = m_mycall + ">" + m_destination;
+        for (size_t i = 0; i < m_path.size(); ++i) heard += "," + m_path[i] + (i == 0 ? "*" : "");
+        Answer(heard + ":" + text + "\r\n", now + EchoDelaySeconds);
+    }
+
+    Clock& m_clock;
+    ReceiveBuffer m_rx;
+    std::vector<Entry> m_entries;
+    Replay m_mode;
+    double m_chars_per_s;
+
+    // Playback
+    size_t m_next = 0;                 // next capture entry
+    double m_pass_start_s = 0;         // uptime the current pass began
+    double m_pass_length_s = 0;        // one pass with nothing else printed
+    double m_line_free_s = 0;          // when the line in progress ends
+    bool m_sending = false;
+    std::string m_send;                // the line or answer in progress
+    size_t m_sent = 0;
+    double m_send_start_s = 0;
+    std::deque<Output> m_answers;      // by ready time
+
+    // The TNC's own state
+    bool m_converse = false;           // powered on in command mode
+    std::string m_input;
+    bool m_in_burst = false;
+    double m_last_ctrl_c_s = 0;
+    std::string m_mycall = "NOCALL";
+    std::string m_destination = "CQ";
+    std::vector<std::string> m_path;
+};
+
+}  // namespace
+
+std::unique_ptr<SerialPort> OpenReplayTnc(std::string const& name, std::string const& path, Replay mode, int rate,
+                                          Clock& clock, int receive_buffer) {
+    return std::make_unique<ReplayTnc>(name, path, mode, rate, clock, receive_buffer);
+}
+
+}  // namespace platform

@@ -1,0 +1,447 @@
+#include "platform/serial.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/clock.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/serial_backends.h"
+
+namespace platform {
+
+namespace {
+
+std::string_view trim(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    return text;
+}
+
+std::string upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// "COM1:" or "com1" -> "COM1"
+std::string map_key(std::string_view port_name) {
+    port_name = trim(port_name);
+    if (!port_name.empty() && port_name.back() == ':') port_name.remove_suffix(1);
+    return upper(trim(port_name));
+}
+
+bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+// A mapping "COM1=target" split into key and target; false when malformed.
+bool split_mapping(std::string_view mapping, std::string& key, std::string& target) {
+    auto eq = mapping.find('=');
+    if (eq == std::string_view::npos) return false;
+    key = map_key(mapping.substr(0, eq));
+    target = std::string(trim(mapping.substr(eq + 1)));
+    if (key.empty() || target.empty()) return false;
+    return std::none_of(key.begin(), key.end(), [](char c) {
+        return std::isspace(static_cast<unsigned char>(c)) || c == ':' || c == '=';
+    });
+}
+
+// The hint in the unmapped-port message: COMn is usually /dev/ttyS(n-1).
+std::string device_hint(std::string const& key) {
+    int number = 0;
+    if (key.size() == 4 && starts_with(key, "COM") && key[3] >= '1' && key[3] <= '9') number = key[3] - '1';
+    return "/dev/ttyS" + std::to_string(number);
+}
+
+// A replay capture: relative names are looked for in the current directory, then in
+// the station home.
+std::filesystem::path find_replay_file(std::string const& file, Home const* home) {
+    std::error_code ec;
+    std::filesystem::path path(file);
+    if (std::filesystem::is_regular_file(path, ec)) return path;
+    if (home && path.is_relative()) {
+        auto in_home = home->Root() / path;
+        if (std::filesystem::is_regular_file(in_home, ec)) return in_home;
+    }
+    return {};
+}
+
+}  // namespace
+
+// ---- Receive buffer ----
+
+ReceiveBuffer::ReceiveBuffer(int capacity) : m_ring(static_cast<size_t>(std::max(capacity, 1))) {}
+
+bool ReceiveBuffer::Put(std::string_view text) {
+    size_t room = m_ring.size() - m_size;
+    size_t fit = std::min(room, text.size());
+    for (size_t i = 0; i < fit; ++i) m_ring[(m_head + m_size + i) % m_ring.size()] = text[i];
+    m_size += fit;
+    if (fit < text.size()) m_overflow = true;
+    return fit == text.size();
+}
+
+std::string ReceiveBuffer::Take(int count) {
+    if (m_overflow) {
+        m_overflow = false;
+        throw RunError{ErrorNumber::CommBufferOverflow};
+    }
+    size_t n = std::min(static_cast<size_t>(std::max(count, 0)), m_size);
+    std::string out;
+    out.reserve(n);
+    for (size_t i = 0; i < n; ++i) out += m_ring[(m_head + i) % m_ring.size()];
+    m_head = (m_head + n) % m_ring.size();
+    m_size -= n;
+    return out;
+}
+
+// ---- Opening descriptions and the port map ----
+
+int RateOfDescription(std::string_view description) {
+    auto colon = description.find(':');
+    if (colon == std::string_view::npos) return 0;
+    auto rest = trim(description.substr(colon + 1));
+    rest = trim(rest.substr(0, rest.find(',')));
+    int rate = 0;
+    auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), rate);
+    if (ec != std::errc{} || end != rest.data() + rest.size() || rate <= 0) return 0;
+    return rate;
+}
+
+void PortMap::Add(std::string_view mapping) {
+    std::string key, target;
+    if (!split_mapping(trim(mapping), key, target))
+        throw StartError("bad port mapping \"" + std::string(mapping) + "\" (use COM1=/dev/ttyS0)");
+    m_targets[key] = target;
+}
+
+void PortMap::LoadFile(std::string const& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw StartError(path + ": cannot be read");
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        auto text = trim(line);
+        if (text.empty() || text.front() == '#') continue;
+        std::string key, target;
+        if (!split_mapping(text, key, target))
+            throw StartError(path + " line " + std::to_string(number) + ": bad port mapping \"" +
+                             std::string(text) + "\" (use COM1=/dev/ttyS0)");
+        m_targets.emplace(key, target);   // a --port option given before stays
+    }
+}
+
+std::string PortMap::TargetOf(std::string_view port_name) const {
+    auto found = m_targets.find(map_key(port_name));
+    return found == m_targets.end() ? std::string() : found->second;
+}
+
+std::unique_ptr<SerialPort> OpenPort(PortMap const& map, std::string_view description, Clock& clock,
+                                     Home const* home) {
+    auto colon = description.find(':');
+    std::string name = map_key(description.substr(0, colon)) + ":";
+    std::string key = map_key(name);
+    std::string target = map.TargetOf(name);
+    if (target.empty())
+        throw RunError{ErrorNumber::DeviceIo,
+                       name + " no device mapped (use --port " + key + "=" + device_hint(key) + ")"};
+    int rate = RateOfDescription(description);
+
+    std::unique_ptr<SerialPort> port;
+    if (starts_with(target, "tcp:")) {
+        port = OpenTcpPort(name, target, clock, DefaultReceiveBuffer);
+    } else if (starts_with(target, "replay:") || starts_with(target, "replay-loop:")) {
+        bool loop = starts_with(target, "replay-loop:");
+        std::string file = target.substr(target.find(':') + 1);
+        auto path = find_replay_file(file, home);
+        if (path.empty())
+            throw RunError{ErrorNumber::FileNotFound, name + " replay file " + file + " not found"};
+        port = OpenReplayTnc(name, path.string(), loop ? Replay::Loop : Replay::Once,
+                             rate > 0 ? rate : FallbackRate, clock, DefaultReceiveBuffer);
+    } else {
+        port = OpenTermiosPort(name, target, rate, clock, DefaultReceiveBuffer);
+    }
+    port->SetNames(name, std::string(description));
+    return port;
+}
+
+// ---- Ports on a file descriptor ----
+
+FdPort::FdPort(std::string label, Clock& clock, int receive_buffer)
+    : m_label(std::move(label)), m_clock(clock), m_rx(receive_buffer) {}
+
+FdPort::~FdPort() { CloseFd(); }
+
+void FdPort::Start() {
+    std::string reason;
+    Opened opened = OpenLink(m_fd, reason);
+    if (opened == Opened::Failed) {
+        m_fd = -1;
+        throw RunError{ErrorNumber::DeviceIo, m_label + ": " + reason};
+    }
+    m_state = opened == Opened::Up ? State::Up : State::Connecting;
+    if (m_state == State::Up) ApplyLines(m_fd);
+}
+
+void FdPort::CloseFd() {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+}
+
+void FdPort::Lose(std::string const& reason) {
+    CloseFd();
+    m_tx.clear();
+    m_state = State::Lost;
+    m_retry_at_s = m_clock.Uptime() + RetrySeconds;
+    if (m_report_loss) {
+        m_report_loss = false;
+        throw RunError{ErrorNumber::DeviceIo, m_label + ": " + reason};
+    }
+}
+
+void FdPort::Service() {
+    if (m_state == State::Lost) {
+        if (m_clock.Uptime() < m_retry_at_s) return;
+        m_retry_at_s = m_clock.Uptime() + RetrySeconds;
+        std::string reason;
+        int fd = -1;
+        Opened opened = OpenLink(fd, reason);
+        if (opened == Opened::Failed) return;   // stays lost; reported already
+        m_fd = fd;
+        m_state = opened == Opened::Up ? State::Up : State::Connecting;
+        if (m_state == State::Up) {
+            m_report_loss = true;
+            ApplyLines(m_fd);
+        }
+    }
+    if (m_state == State::Connecting) {
+        std::string reason;
+        Opened opened = CheckConnecting(m_fd, reason);
+        if (opened == Opened::Connecting) return;
+        if (opened == Opened::Failed) return Lose(reason);
+        m_state = State::Up;
+        m_report_loss = true;
+        ApplyLines(m_fd);
+    }
+    Drain();
+    Flush();
+}
+
+void FdPort::Drain() {
+    // Bounded per call, so that a flood cannot keep the program in here.
+    constexpr size_t MaxPerCall = 65536;
+    char buffer[4096];
+    size_t taken = 0;
+    while (m_state == State::Up && taken < MaxPerCall) {
+        pollfd p{m_fd, POLLIN, 0};
+        int ready = ::poll(&p, 1, 0);
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            return Lose(std::strerror(errno));
+        }
+        if (ready == 0) return;
+        if (!(p.revents & POLLIN)) {
+            if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) return Lose(ClosedReason());
+            return;
+        }
+        long n = ReadSome(m_fd, buffer, sizeof buffer);
+        if (n > 0) {
+            m_rx.Put({buffer, static_cast<size_t>(n)});
+            taken += static_cast<size_t>(n);
+        } else if (n == 0) {
+            return Lose(ClosedReason());
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            return;
+        } else if (errno != EINTR) {
+            return Lose(std::strerror(errno));
+        }
+    }
+}
+
+void FdPort::Flush() {
+    while (m_state == State::Up && !m_tx.empty()) {
+        long n = WriteSome(m_fd, m_tx.data(), m_tx.size());
+        if (n > 0) {
+            m_tx.erase(0, static_cast<size_t>(n));
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            return;   // the device is busy; the rest goes out on a later call
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return Lose(n < 0 ? std::strerror(errno) : ClosedReason());
+        }
+    }
+}
+
+int FdPort::Waiting() {
+    Service();
+    return m_rx.Size();
+}
+
+std::string FdPort::Read(int count) {
+    Service();
+    return m_rx.Take(count);
+}
+
+void FdPort::Write(std::string_view text) {
+    Service();
+    if (m_state == State::Lost) return;   // a lost device takes nothing
+    m_tx.append(text.substr(0, TransmitLimit - std::min(TransmitLimit, m_tx.size())));
+    Flush();
+}
+
+void FdPort::SetDtr(bool on) {
+    m_dtr = on;
+    if (Fd() >= 0) ApplyLines(m_fd);
+}
+
+void FdPort::SetRts(bool on) {
+    m_rts = on;
+    if (Fd() >= 0) ApplyLines(m_fd);
+}
+
+// ---- In-memory pair ----
+
+namespace {
+
+struct MemoryLink {
+    explicit MemoryLink(int capacity) : to_a(capacity), to_b(capacity) {}
+    ReceiveBuffer to_a, to_b;
+};
+
+class MemoryPort final : public KeptLinesPort {
+public:
+    MemoryPort(std::shared_ptr<MemoryLink> link, ReceiveBuffer& rx, ReceiveBuffer& peer)
+        : m_link(std::move(link)), m_rx(rx), m_peer(peer) {}
+    int Waiting() override { return m_rx.Size(); }
+    std::string Read(int count) override { return m_rx.Take(count); }
+    void Write(std::string_view text) override { m_peer.Put(text); }
+
+private:
+    std::shared_ptr<MemoryLink> m_link;   // keeps both buffers alive while either end lives
+    ReceiveBuffer& m_rx;
+    ReceiveBuffer& m_peer;
+};
+
+}  // namespace
+
+MemoryPair MakeMemoryPair(int receive_buffer) {
+    auto link = std::make_shared<MemoryLink>(receive_buffer);
+    MemoryPair pair;
+    pair.a = std::make_unique<MemoryPort>(link, link->to_a, link->to_b);
+    pair.b = std::make_unique<MemoryPort>(link, link->to_b, link->to_a);
+    return pair;
+}
+
+// ---- Fake port ----
+
+void FakeSerialPort::Feed(std::string_view text) {
+    auto capacity = static_cast<size_t>(std::max(m_capacity, 0));
+    size_t room = m_rx.size() >= capacity ? 0 : capacity - m_rx.size();
+    if (text.size() > room) {
+        m_overflow = true;
+        text = text.substr(0, room);
+    }
+    m_rx += text;
+}
+
+int FakeSerialPort::Waiting() { return static_cast<int>(m_rx.size()); }
+
+std::string FakeSerialPort::Read(int count) {
+    if (m_fail) {
+        m_fail = false;
+        throw RunError{ErrorNumber::DeviceIo, Name() + " device failed"};
+    }
+    if (m_overflow) {
+        m_overflow = false;
+        throw RunError{ErrorNumber::CommBufferOverflow};
+    }
+    size_t n = std::min(static_cast<size_t>(std::max(count, 0)), m_rx.size());
+    std::string out = m_rx.substr(0, n);
+    m_rx.erase(0, n);
+    return out;
+}
+
+// ---- Transcript ----
+
+std::string CaretForm(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (char c : bytes) {
+        auto code = static_cast<unsigned char>(c);
+        if (code < 32) {
+            out += '^';
+            out += static_cast<char>(code + 64);
+        } else if (code == 127) {
+            out += "^?";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+struct Transcript::Impl {
+    std::ofstream out;
+    Clock const& clock;
+};
+
+Transcript::Transcript(std::string const& path, Clock const& clock)
+    : m_impl(new Impl{std::ofstream(path, std::ios::binary | std::ios::trunc), clock}) {
+    if (!m_impl->out) throw StartError("--transcript " + path + ": cannot be created");
+}
+
+Transcript::~Transcript() = default;
+
+void Transcript::Record(std::string_view port_name, std::string_view bytes) {
+    char stamp[32];
+    auto [end, ec] = std::to_chars(stamp, stamp + sizeof stamp, static_cast<double>(m_impl->clock.Now()),
+                                   std::chars_format::fixed, 2);
+    if (ec != std::errc{}) end = stamp;
+    m_impl->out << std::string_view(stamp, static_cast<size_t>(end - stamp)) << '\t' << port_name << '\t'
+                << CaretForm(bytes) << '\n';
+    m_impl->out.flush();   // a crash still leaves everything written so far
+}
+
+namespace {
+
+class TranscribedPort final : public SerialPort {
+public:
+    TranscribedPort(std::unique_ptr<SerialPort> port, Transcript& transcript)
+        : m_port(std::move(port)), m_transcript(transcript) {
+        SetNames(m_port->Name(), m_port->Description());
+    }
+    int Waiting() override { return m_port->Waiting(); }
+    std::string Read(int count) override { return m_port->Read(count); }
+    void Write(std::string_view text) override {
+        m_transcript.Record(Name().empty() ? m_port->Name() : Name(), text);
+        m_port->Write(text);
+    }
+    void SetDtr(bool on) override { m_port->SetDtr(on); }
+    void SetRts(bool on) override { m_port->SetRts(on); }
+    bool Dtr() const override { return m_port->Dtr(); }
+    bool Rts() const override { return m_port->Rts(); }
+    bool Dsr() override { return m_port->Dsr(); }
+
+private:
+    std::unique_ptr<SerialPort> m_port;
+    Transcript& m_transcript;
+};
+
+}  // namespace
+
+std::unique_ptr<SerialPort> WithTranscript(std::unique_ptr<SerialPort> port, Transcript& transcript) {
+    return std::make_unique<TranscribedPort>(std::move(port), transcript);
+}
+
+}  // namespace platform
