@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "platform/errors.h"
@@ -236,6 +237,40 @@ bool Devices::TimeIsUp() const { return options.run_for_s && clock->Uptime() >= 
 void Devices::WriteScreenOutputs() const {
     if (!options.screenshot.empty()) WritePng(screen, options.screenshot);
     if (!options.dump_screen.empty()) write_text_file(options.dump_screen, screen.DumpText(), "screen dump");
+}
+
+int RunHarnessed(int argc, char** argv, std::string const& program_usage, int (*run)(Devices&), WindowFactory window) {
+    std::string program = argc > 0 && argv[0] && *argv[0] ? fs::path(argv[0]).filename().string() : "vorn";
+    std::unique_ptr<Devices> devices;
+    auto write_outputs = [&]() -> bool {
+        if (!devices) return true;
+        try {
+            devices->WriteScreenOutputs();
+            return true;
+        } catch (std::exception const& e) {
+            std::cerr << program << ": " << e.what() << "\n";
+            return false;
+        }
+    };
+    try {
+        HarnessOptions options = ParseHarness(argc, argv);
+        program = options.program;
+        if (options.help) {
+            std::cout << HarnessHelp(program, program_usage);
+            return 0;
+        }
+        devices = MakeDevices(std::move(options), window);
+        int const code = run(*devices);
+        return write_outputs() ? code : 1;
+    } catch (StartError const& e) {
+        write_outputs();
+        std::cerr << program << ": " << e.what() << "\n";
+        return 2;
+    } catch (std::exception const& e) {
+        write_outputs();
+        std::cerr << program << ": " << e.what() << "\n";
+        return 1;
+    }
 }
 
 }  // namespace platform

@@ -96,4 +96,11 @@ struct Devices {
 // StartError.
 std::unique_ptr<Devices> MakeDevices(HarnessOptions options, WindowFactory window = nullptr);
 
+// The whole life of a program under the harness: options, --help, devices, the
+// program itself, and the screen outputs at the end however it ends. A start error is
+// one line on stderr, "program: message", and exit code 2; a run-time error that
+// reaches here is reported the same way with exit code 1.
+int RunHarnessed(int argc, char** argv, std::string const& program_usage, int (*run)(Devices&),
+                 WindowFactory window = nullptr);
+
 }  // namespace platform

@@ -1,0 +1,13 @@
+#include "platform/harness.h"
+#include "platform/sdl/built_window.h"
+#include "zorlin_app.h"
+
+namespace {
+
+constexpr char const* Usage = "The map editor for the station program's vector maps.";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return platform::RunHarnessed(argc, argv, Usage, RunZorlin, platform::BuiltWindow);
+}
