@@ -62,10 +62,11 @@ public:
     Screen();
 
     // Modes and text rows.
-    void SetMode(ScreenMode mode);               // clears both pages, 25 rows
+    void SetMode(ScreenMode mode);               // clears both pages, 25 rows, pages 0
     ScreenMode Mode() const { return m_mode; }
     int Height() const;                          // 350 or 200
-    // 25 or 43 rows; 43 rows only on the 350-line mode. Returns false when refused.
+    // 25 or 43 rows; 43 rows only on the 350-line mode. Returns false when refused;
+    // an accepted change clears both pages.
     bool SetTextRows(int rows);
     int TextRows() const { return m_rows; }
     int CellHeight() const;                      // 14 for 25 rows on 350 lines, else 8
@@ -73,19 +74,21 @@ public:
     void SetFonts(std::shared_ptr<Font const> cell14, std::shared_ptr<Font const> cell8);
 
     // Pages.
-    void SetPages(int draw_page, int shown_page); // pages outside 0..1 are ignored
+    // Pages outside 0..1 (outside 0 on the two-colour mode) refuse the whole call.
+    void SetPages(int draw_page, int shown_page);
     int DrawPage() const { return m_draw_page; }
     int ShownPage() const { return m_shown_page; }
     void CopyPage(int from, int to);
 
     // Pixels.
-    void Clear(uint8_t colour = Black);          // the draw page, pixels and text cells
+    // The draw page, pixels and text cells; the current point goes to the middle.
+    void Clear(uint8_t colour = Black);
     void PSet(Point p, uint8_t colour);
     uint8_t PointAt(Point p) const;              // 0 outside the screen
     // A line whose pixels follow the 16-bit pattern, most significant bit first.
     void Line(Point a, Point b, uint8_t colour, uint16_t pattern = 0xFFFF);
     void Box(Point a, Point b, uint8_t colour, uint16_t pattern = 0xFFFF);   // corners inclusive
-    void FilledBox(Point a, Point b, uint8_t colour);
+    void FilledBox(Point a, Point b, uint8_t colour);   // blanks the text cells it covers whole
     // The classic circle: angles in radians; a negative angle also draws the radius
     // line to that end; aspect is y radius over x radius (default 4/3 of the pixel
     // ratio); with aspect above 1 the radius is the vertical one.
@@ -113,7 +116,8 @@ public:
     std::string TextRow(int row, int page = -1) const;   // trailing blanks kept; page -1: shown page
 
     // Dumps: a region of the draw page as hex digits ('.' for black), one line per
-    // pixel row; and the shown page's text grid, trailing blanks removed.
+    // pixel row; and the shown page's text grid, one line per text row (blank rows
+    // too, so line numbers are row numbers), trailing blanks removed.
     std::string Dump(Point a, Point b) const;
     std::string DumpText() const;
 
@@ -124,6 +128,12 @@ public:
 private:
     uint8_t* Row(int y);
     void Plot(int x, int y, uint8_t colour);
+    uint8_t Ink(uint8_t colour) const;           // what the mode can show of a colour
+    // One straight run of pixels, clipped exactly; returns the pattern steps it took.
+    int64_t Segment(int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint8_t ink,
+                    uint16_t pattern, int64_t phase, bool skip_last);
+    void ClearPage(int page, uint8_t ink);
+    void CenterCurrent();
 
     ScreenMode m_mode = ScreenMode::Ega350;
     int m_rows = 25;
@@ -136,6 +146,11 @@ private:
     std::array<std::vector<TextCell>, Pages> m_cells;    // MaxRows x Columns
     std::shared_ptr<Font const> m_font14, m_font8;
     uint64_t m_generation = 0;
+    // Flood-fill scratch: a pixel is taken when its mark equals the fill's serial, so
+    // the marks need clearing only when the serial wraps.
+    std::vector<uint16_t> m_fill_mark;
+    uint16_t m_fill_serial = 0;
+    std::vector<Point> m_fill_stack;
 };
 
 }  // namespace platform

@@ -1,0 +1,601 @@
+#include "platform/screen.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+
+namespace platform {
+
+const std::array<Rgb, 16> Palette = {{
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+}};
+
+namespace {
+
+constexpr int CellWidth = 8;
+constexpr double Pi = 3.14159265358979323846;
+constexpr double TwoPi = 2 * Pi;
+// Far beyond any screen, small enough that sums of coordinates and moves stay exact in
+// 64 bits and that doubles keep whole pixels.
+constexpr int64_t CoordLimit = int64_t(1) << 30;
+constexpr double MaxRadius = 1e9;
+
+int clamp_coord(int64_t v) { return int(std::clamp(v, -CoordLimit, CoordLimit)); }
+
+// Rounds to the nearest pixel, keeping absurd values in a range that adds safely.
+int64_t round_half_up(double v) {
+    if (std::isnan(v)) return 0;
+    return int64_t(std::clamp(std::floor(v + 0.5), -4.0 * CoordLimit, 4.0 * CoordLimit));
+}
+
+// Classic arcs take angles of either sign; the sign only asks for a radius line.
+double arc_angle(double a) {
+    if (!std::isfinite(a)) return 0;
+    a = std::fabs(a);
+    return a > TwoPi ? std::fmod(a, TwoPi) : a;
+}
+
+// A rectangle by corners (inclusive, either order), at most a screen's size from its
+// top left corner.
+struct Region {
+    int64_t x0, y0, w, h;
+};
+Region region(Point a, Point b) {
+    int64_t x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    return {x0, y0, std::min<int64_t>(int64_t(std::max(a.x, b.x)) - x0 + 1, Screen::Width),
+            std::min<int64_t>(int64_t(std::max(a.y, b.y)) - y0 + 1, Screen::MaxHeight)};
+}
+
+bool in_arc(double t, double start, double end) {
+    constexpr double Slack = 1e-9;
+    if (start <= end) return t >= start - Slack && t <= end + Slack;
+    return t >= start - Slack || t <= end + Slack;   // the arc runs through angle 0
+}
+
+// Cursor over a stroke-command text.
+struct StrokeText {
+    std::string_view text;
+    size_t at = 0;
+
+    bool done() const { return at >= text.size(); }
+    void skip_blanks() {
+        while (at < text.size() && (text[at] == ' ' || text[at] == ';' || text[at] == '\t')) ++at;
+    }
+    char next() {
+        skip_blanks();
+        return done() ? '\0' : char(std::toupper(static_cast<unsigned char>(text[at++])));
+    }
+    bool peek_is(char c) {
+        skip_blanks();
+        return !done() && std::toupper(static_cast<unsigned char>(text[at])) == c;
+    }
+    // An optionally signed whole number, saturated far beyond the screen. Returns
+    // false, consuming only blanks and the sign, when no digit follows.
+    bool number(int64_t& value, bool* signed_out = nullptr) {
+        skip_blanks();
+        bool negative = false, has_sign = false;
+        if (!done() && (text[at] == '+' || text[at] == '-')) {
+            negative = text[at] == '-';
+            has_sign = true;
+            ++at;
+            skip_blanks();
+        }
+        if (signed_out) *signed_out = has_sign;
+        if (done() || !std::isdigit(static_cast<unsigned char>(text[at]))) return false;
+        value = 0;
+        while (!done() && std::isdigit(static_cast<unsigned char>(text[at]))) {
+            value = std::min<int64_t>(value * 10 + (text[at] - '0'), CoordLimit);
+            ++at;
+        }
+        if (negative) value = -value;
+        return true;
+    }
+};
+
+}  // namespace
+
+Screen::Screen() {
+    for (auto& page : m_pixels) page.assign(size_t(Width) * MaxHeight, Black);
+    for (auto& cells : m_cells) cells.assign(size_t(MaxRows) * Columns, TextCell{});
+}
+
+// ---- Modes and text rows ----
+
+void Screen::SetMode(ScreenMode mode) {
+    m_mode = mode;
+    m_rows = 25;
+    m_draw_page = m_shown_page = 0;
+    for (int page = 0; page < Pages; ++page) ClearPage(page, Black);
+    CenterCurrent();
+    ++m_generation;
+}
+
+int Screen::Height() const { return m_mode == ScreenMode::Ega350 ? 350 : 200; }
+
+// Changing the row count reprograms the display, so both pages start blank, as after
+// a mode change; the cell grid would not line up with the old pixels anyway.
+bool Screen::SetTextRows(int rows) {
+    if (rows != 25 && !(rows == 43 && m_mode == ScreenMode::Ega350)) return false;
+    m_rows = rows;
+    for (int page = 0; page < Pages; ++page) ClearPage(page, Black);
+    CenterCurrent();
+    ++m_generation;
+    return true;
+}
+
+int Screen::CellHeight() const { return m_rows == 25 && m_mode == ScreenMode::Ega350 ? 14 : 8; }
+
+void Screen::SetFonts(std::shared_ptr<Font const> cell14, std::shared_ptr<Font const> cell8) {
+    m_font14 = std::move(cell14);
+    m_font8 = std::move(cell8);
+}
+
+// ---- Pages ----
+
+// The two-colour mode has a single page, like the adapter it stands for.
+void Screen::SetPages(int draw_page, int shown_page) {
+    int pages = m_mode == ScreenMode::Mono200 ? 1 : Pages;
+    if (draw_page < 0 || draw_page >= pages || shown_page < 0 || shown_page >= pages) return;
+    m_draw_page = draw_page;
+    m_shown_page = shown_page;
+    ++m_generation;
+}
+
+void Screen::CopyPage(int from, int to) {
+    if (from < 0 || from >= Pages || to < 0 || to >= Pages || from == to) return;
+    m_pixels[to] = m_pixels[from];
+    m_cells[to] = m_cells[from];
+    ++m_generation;
+}
+
+// ---- Pixels ----
+
+uint8_t* Screen::Row(int y) { return m_pixels[m_draw_page].data() + size_t(y) * Width; }
+
+void Screen::Plot(int x, int y, uint8_t colour) {
+    if (x >= 0 && x < Width && y >= 0 && y < Height()) Row(y)[x] = colour;
+}
+
+uint8_t Screen::Ink(uint8_t colour) const {
+    colour &= 15;
+    return m_mode == ScreenMode::Mono200 && colour != 0 ? uint8_t(White) : colour;
+}
+
+void Screen::CenterCurrent() { m_current = {Width / 2, Height() / 2}; }
+
+void Screen::ClearPage(int page, uint8_t ink) {
+    std::fill(m_pixels[page].begin(), m_pixels[page].end(), ink);
+    std::fill(m_cells[page].begin(), m_cells[page].end(), TextCell{});
+}
+
+// Clearing also puts the graphics point back in the middle, as the classic CLS does.
+void Screen::Clear(uint8_t colour) {
+    ClearPage(m_draw_page, Ink(colour));
+    CenterCurrent();
+    ++m_generation;
+}
+
+void Screen::PSet(Point p, uint8_t colour) {
+    Plot(p.x, p.y, Ink(colour));
+    m_current = p;
+    ++m_generation;
+}
+
+uint8_t Screen::PointAt(Point p) const {
+    if (p.x < 0 || p.x >= Width || p.y < 0 || p.y >= Height()) return Black;
+    return m_pixels[m_draw_page][size_t(p.y) * Width + p.x];
+}
+
+// Pixel i of a line lies i steps along the longer axis and
+// floor((2 i short + long) / (2 long)) steps along the shorter one: the Bresenham
+// points, written so that any step can be found directly. That lets the visible part
+// be found exactly (the same pixels as drawing the whole line) without walking the
+// part off screen, whatever the coordinates. The pattern phase counts from the
+// line's first point, so a clipped line keeps its dashes where they were.
+int64_t Screen::Segment(int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint8_t ink,
+                        uint16_t pattern, int64_t phase, bool skip_last) {
+    bool const x_major = std::llabs(x1 - x0) >= std::llabs(y1 - y0);
+    int64_t const a0 = x_major ? x0 : y0, b0 = x_major ? y0 : x0;
+    int64_t const da = x_major ? x1 - x0 : y1 - y0, db = x_major ? y1 - y0 : x1 - x0;
+    int64_t const na = std::llabs(da), nb = std::llabs(db);
+    int64_t const sa = da < 0 ? -1 : 1, sb = db < 0 ? -1 : 1;
+    int64_t const a_size = x_major ? Width : Height(), b_size = x_major ? Height() : Width;
+    int64_t const taken = skip_last ? na : na + 1;
+
+    auto minor = [&](int64_t i) -> int64_t {
+        if (na == 0) return 0;
+        return int64_t((__int128(2) * i * nb + na) / (__int128(2) * na));
+    };
+    int64_t lo = 0, hi = taken - 1;
+    if (sa > 0) {
+        lo = std::max(lo, -a0);
+        hi = std::min(hi, a_size - 1 - a0);
+    } else {
+        lo = std::max(lo, a0 - (a_size - 1));
+        hi = std::min(hi, a0);
+    }
+    if (lo > hi) return taken;
+    int64_t const q_min = sb > 0 ? -b0 : b0 - (b_size - 1);
+    int64_t const q_max = sb > 0 ? b_size - 1 - b0 : b0;
+    if (minor(hi) < q_min || minor(lo) > q_max) return taken;
+    {                                            // first step on screen across the axis
+        int64_t l = lo, h = hi;
+        while (l < h) {
+            int64_t mid = l + (h - l) / 2;
+            if (minor(mid) >= q_min) h = mid; else l = mid + 1;
+        }
+        lo = l;
+    }
+    {                                            // last step on screen across the axis
+        int64_t l = lo, h = hi;
+        while (l < h) {
+            int64_t mid = l + (h - l + 1) / 2;
+            if (minor(mid) <= q_max) l = mid; else h = mid - 1;
+        }
+        hi = l;
+    }
+
+    int64_t const two_na = 2 * na, two_nb = 2 * nb;
+    __int128 const start = __int128(2) * lo * nb + na;
+    int64_t const q = na ? int64_t(start / two_na) : 0;
+    int64_t r = na ? int64_t(start % two_na) : 0;
+    int64_t const a = a0 + sa * lo, b = b0 + sb * q;
+    int64_t const step_a = x_major ? sa : sa * Width, step_b = x_major ? sb * Width : sb;
+    int64_t offset = x_major ? b * Width + a : a * Width + b;
+    uint8_t* pixels = m_pixels[m_draw_page].data();
+    phase = ((phase % 16) + 16) % 16;
+    for (int64_t i = lo; i <= hi; ++i) {
+        if (pattern == 0xFFFF || ((pattern >> (15 - ((phase + i) & 15))) & 1)) pixels[offset] = ink;
+        offset += step_a;
+        r += two_nb;
+        if (two_na && r >= two_na) {
+            r -= two_na;
+            offset += step_b;
+        }
+    }
+    return taken;
+}
+
+void Screen::Line(Point a, Point b, uint8_t colour, uint16_t pattern) {
+    Segment(a.x, a.y, b.x, b.y, Ink(colour), pattern, 0, false);
+    m_current = b;
+    ++m_generation;
+}
+
+// The pattern runs on round the box from corner a: along a's row, down b's column,
+// back along b's row and up a's column, each corner drawn once.
+void Screen::Box(Point a, Point b, uint8_t colour, uint16_t pattern) {
+    uint8_t ink = Ink(colour);
+    if (a.x == b.x || a.y == b.y) {
+        Segment(a.x, a.y, b.x, b.y, ink, pattern, 0, false);
+    } else {
+        int64_t phase = 0;
+        phase += Segment(a.x, a.y, b.x, a.y, ink, pattern, phase, true);
+        phase += Segment(b.x, a.y, b.x, b.y, ink, pattern, phase % 16, true);
+        phase += Segment(b.x, b.y, a.x, b.y, ink, pattern, phase % 16, true);
+        Segment(a.x, b.y, a.x, a.y, ink, pattern, phase % 16, true);
+    }
+    m_current = b;
+    ++m_generation;
+}
+
+// A filled box also blanks the text cells it covers whole: programs clear a menu or
+// prompt line this way, and the cell grid must not keep the old text.
+void Screen::FilledBox(Point a, Point b, uint8_t colour) {
+    m_current = b;
+    ++m_generation;
+    int64_t x0 = std::max<int64_t>(std::min(a.x, b.x), 0);
+    int64_t x1 = std::min<int64_t>(std::max(a.x, b.x), Width - 1);
+    int64_t y0 = std::max<int64_t>(std::min(a.y, b.y), 0);
+    int64_t y1 = std::min<int64_t>(std::max(a.y, b.y), Height() - 1);
+    if (x0 > x1 || y0 > y1) return;
+    uint8_t ink = Ink(colour);
+    for (int64_t y = y0; y <= y1; ++y) std::memset(Row(int(y)) + x0, ink, size_t(x1 - x0 + 1));
+
+    int const cell_h = CellHeight();
+    int64_t const col0 = (x0 + CellWidth - 1) / CellWidth, col1 = (x1 + 1) / CellWidth - 1;
+    int64_t const row0 = (y0 + cell_h - 1) / cell_h, row1 = std::min<int64_t>((y1 + 1) / cell_h, m_rows) - 1;
+    for (int64_t row = row0; row <= row1; ++row)
+        for (int64_t col = col0; col <= col1; ++col)
+            m_cells[m_draw_page][size_t(row) * Columns + col] = TextCell{};
+}
+
+// The outline is found by columns where it is flatter than 45 degrees and by rows
+// where it is steeper, so it is closed at any size and the work never exceeds one
+// pass over the screen's width and height, however big the radius.
+void Screen::Circle(Point centre, double radius, uint8_t colour, std::optional<double> start_rad,
+                    std::optional<double> end_rad, std::optional<double> aspect) {
+    m_current = centre;
+    ++m_generation;
+    if (!(radius >= 0)) return;                  // negative or not a number
+    radius = std::min(radius, MaxRadius);
+    double ratio = aspect.value_or(4.0 / 3.0 * Height() / Width);
+    if (std::isnan(ratio)) ratio = 4.0 / 3.0 * Height() / Width;
+    ratio = std::fabs(ratio);
+    double xr = radius, yr = radius * ratio;
+    if (ratio > 1) {
+        yr = radius;
+        xr = radius / ratio;
+    }
+
+    bool const arc = start_rad.has_value() || end_rad.has_value();
+    double const s_raw = start_rad.value_or(0), e_raw = end_rad.value_or(TwoPi);
+    double const s = arc_angle(s_raw), e = arc_angle(e_raw);
+    uint8_t const ink = Ink(colour);
+    int64_t const cx = centre.x, cy = centre.y;
+    int const h = Height();
+
+    auto plot = [&](int64_t du, int64_t dv) {   // offset right and down from the centre
+        int64_t x = cx + du, y = cy + dv;
+        if (x < 0 || x >= Width || y < 0 || y >= h) return;
+        if (arc) {
+            double ax = xr > 0 ? double(du) / xr : double(du);
+            double ay = yr > 0 ? -double(dv) / yr : -double(dv);
+            double t = std::atan2(ay, ax);
+            if (t < 0) t += TwoPi;
+            if (!in_arc(t, s, e)) return;
+        }
+        Row(int(y))[x] = ink;
+    };
+
+    // Columns: the top and bottom of the ellipse.
+    double const x_split = xr > 0 ? xr / std::sqrt(1 + (yr / xr) * (yr / xr)) : 0;
+    int64_t const u_reach = round_half_up(x_split);
+    int64_t const u_lo = std::max(-u_reach, -cx), u_hi = std::min(u_reach, Width - 1 - cx);
+    for (int64_t u = u_lo; u <= u_hi; ++u) {
+        double f = xr > 0 ? double(u) / xr : 0;
+        int64_t v = round_half_up(yr * std::sqrt(std::max(0.0, 1 - f * f)));
+        plot(u, -v);
+        plot(u, v);
+    }
+    // Rows: the left and right sides.
+    double const y_split = yr > 0 ? yr / std::sqrt(1 + (xr / yr) * (xr / yr)) : 0;
+    int64_t const v_reach = round_half_up(y_split);
+    int64_t const v_lo = std::max(-v_reach, -cy), v_hi = std::min(v_reach, int64_t(h) - 1 - cy);
+    for (int64_t v = v_lo; v <= v_hi; ++v) {
+        double f = yr > 0 ? double(v) / yr : 0;
+        int64_t u = round_half_up(xr * std::sqrt(std::max(0.0, 1 - f * f)));
+        plot(-u, v);
+        plot(u, v);
+    }
+
+    auto radius_line = [&](double t) {
+        int64_t ex = cx + round_half_up(xr * std::cos(t)), ey = cy - round_half_up(yr * std::sin(t));
+        Segment(cx, cy, ex, ey, ink, 0xFFFF, 0, false);
+    };
+    if (arc && s_raw < 0) radius_line(s);
+    if (arc && e_raw < 0) radius_line(e);
+}
+
+// Fills the 4-connected region around the start that holds no border-coloured pixel,
+// one row span at a time. Each pixel is taken once, so the fill ends whatever colours
+// it meets, also when the fill colour equals the border or is already present.
+void Screen::Paint(Point start, uint8_t fill, uint8_t border) {
+    ++m_generation;
+    int const h = Height();
+    if (start.x < 0 || start.x >= Width || start.y < 0 || start.y >= h) return;
+    uint8_t const ink = Ink(fill), edge = Ink(border);
+    uint8_t* pixels = m_pixels[m_draw_page].data();
+    if (pixels[size_t(start.y) * Width + start.x] == edge) return;
+
+    if (m_fill_mark.empty()) m_fill_mark.assign(size_t(Width) * MaxHeight, 0);
+    if (++m_fill_serial == 0) {
+        std::fill(m_fill_mark.begin(), m_fill_mark.end(), 0);
+        m_fill_serial = 1;
+    }
+    uint16_t const serial = m_fill_serial;
+    auto open = [&](int x, int y) {
+        size_t i = size_t(y) * Width + x;
+        return pixels[i] != edge && m_fill_mark[i] != serial;
+    };
+
+    m_fill_stack.clear();
+    m_fill_stack.push_back(start);
+    while (!m_fill_stack.empty()) {
+        Point p = m_fill_stack.back();
+        m_fill_stack.pop_back();
+        if (!open(p.x, p.y)) continue;
+        int left = p.x, right = p.x;
+        while (left > 0 && open(left - 1, p.y)) --left;
+        while (right < Width - 1 && open(right + 1, p.y)) ++right;
+        size_t row = size_t(p.y) * Width;
+        std::memset(pixels + row + left, ink, size_t(right - left + 1));
+        std::fill(m_fill_mark.begin() + row + left, m_fill_mark.begin() + row + right + 1, serial);
+        for (int y : {p.y - 1, p.y + 1}) {
+            if (y < 0 || y >= h) continue;
+            for (int x = left; x <= right; ++x)
+                if (open(x, y) && (x == left || !open(x - 1, y))) m_fill_stack.push_back({x, y});
+        }
+    }
+}
+
+// ---- Stroke commands ----
+
+// Moves are whole pixels from the current point, rotated by the TA angle and rounded
+// each time, as the classic interpreter does. Absolute M targets are not rotated.
+// Anything not understood is skipped a character at a time, so every text ends.
+void Screen::Draw(std::string_view commands) {
+    ++m_generation;
+    StrokeText in{commands};
+    bool no_draw = false, and_return = false;
+
+    auto go_to = [&](int64_t x, int64_t y) {
+        Point target{clamp_coord(x), clamp_coord(y)};
+        if (!no_draw) Segment(m_current.x, m_current.y, target.x, target.y, Ink(m_draw_colour), 0xFFFF, 0, false);
+        if (!and_return) m_current = target;
+        no_draw = and_return = false;
+    };
+    auto go_by = [&](int64_t dx, int64_t dy) {
+        double t = m_draw_angle_deg * Pi / 180;
+        double c = std::cos(t), s = std::sin(t);
+        double rx = double(dx) * c + double(dy) * s;   // counter-clockwise on the screen,
+        double ry = double(dy) * c - double(dx) * s;   // whose y axis points down
+        go_to(m_current.x + std::llround(rx), m_current.y + std::llround(ry));
+    };
+
+    while (!in.done()) {
+        char c = in.next();
+        int64_t n = 1;
+        switch (c) {
+        case 'U': case 'D': case 'L': case 'R': case 'E': case 'F': case 'G': case 'H': {
+            if (!in.number(n)) n = 1;
+            static constexpr struct { char c; int dx, dy; } Directions[] = {
+                {'U', 0, -1}, {'D', 0, 1}, {'L', -1, 0}, {'R', 1, 0},
+                {'E', 1, -1}, {'F', 1, 1}, {'G', -1, 1}, {'H', -1, -1},
+            };
+            for (auto const& d : Directions)
+                if (d.c == c) go_by(d.dx * n, d.dy * n);
+            break;
+        }
+        case 'M': {
+            int64_t x = 0, y = 0;
+            bool x_signed = false, y_signed = false;
+            if (!in.number(x, &x_signed) || !in.peek_is(',')) break;
+            in.next();
+            if (!in.number(y, &y_signed)) break;
+            if (x_signed || y_signed) go_by(x, y);
+            else go_to(x, y);
+            break;
+        }
+        case 'B': no_draw = true; break;
+        case 'N': and_return = true; break;
+        case 'C':
+            if (in.number(n)) m_draw_colour = uint8_t(n & 15);
+            break;
+        case 'T':
+            if (in.peek_is('A')) {
+                in.next();
+                if (in.number(n)) m_draw_angle_deg = double(n % 360);
+            }
+            break;
+        case 'A':                                // quarter turns
+            if (in.number(n) && n >= 0 && n <= 3) m_draw_angle_deg = double(n * 90);
+            break;
+        case 'P': {                              // flood fill at the current point
+            int64_t fill = 0, border = 0;
+            if (!in.number(fill) || !in.peek_is(',')) break;
+            in.next();
+            if (in.number(border)) Paint(m_current, uint8_t(fill & 15), uint8_t(border & 15));
+            break;
+        }
+        case 'S':                                // scale: one unit stays one pixel
+            in.number(n);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+// ---- Blocks ----
+
+// A block keeps the size asked for, up to the screen's own; pixels off the screen
+// read as black and are not put back.
+Block Screen::GetBlock(Point a, Point b) const {
+    auto [x0, y0, w, h] = region(a, b);
+    Block block;
+    block.width = int(w);
+    block.height = int(h);
+    block.pixels.assign(size_t(w * h), Black);
+    for (int64_t y = 0; y < h; ++y)
+        for (int64_t x = 0; x < w; ++x)
+            block.pixels[size_t(y * w + x)] = PointAt({clamp_coord(x0 + x), clamp_coord(y0 + y)});
+    return block;
+}
+
+void Screen::PutXor(Point top_left, Block const& block) {
+    ++m_generation;
+    if (block.width <= 0 || block.height <= 0) return;
+    size_t const needed = size_t(block.width) * size_t(block.height);
+    if (block.pixels.size() < needed) return;
+    int const h = Height();
+    for (int64_t y = 0; y < block.height; ++y) {
+        int64_t sy = int64_t(top_left.y) + y;
+        if (sy < 0 || sy >= h) continue;
+        uint8_t* row = Row(int(sy));
+        for (int64_t x = 0; x < block.width; ++x) {
+            int64_t sx = int64_t(top_left.x) + x;
+            if (sx < 0 || sx >= Width) continue;
+            row[sx] = Ink(uint8_t(row[sx] ^ block.pixels[size_t(y * block.width + x)]));
+        }
+    }
+}
+
+// ---- Text ----
+
+void Screen::Print(int row, int col, std::string_view text, uint8_t fg, uint8_t bg) {
+    ++m_generation;
+    if (row < 1 || row > m_rows) return;
+    int const cell_h = CellHeight();
+    Font const* font = cell_h == 14 ? m_font14.get() : m_font8.get();
+    int const glyph_rows = font ? std::min(font->Height(), cell_h) : 0;
+    uint8_t const f = Ink(fg), b = Ink(bg);
+    size_t first = col < 1 ? size_t(1 - int64_t(col)) : 0;
+    for (size_t i = first; i < text.size(); ++i) {
+        int64_t c = int64_t(col) + int64_t(i);
+        if (c > Columns) break;
+        unsigned char ch = static_cast<unsigned char>(text[i]);
+        m_cells[m_draw_page][size_t(row - 1) * Columns + size_t(c - 1)] = TextCell{char(ch), f};
+        int const x0 = int(c - 1) * CellWidth, y0 = (row - 1) * cell_h;
+        for (int r = 0; r < cell_h; ++r) {
+            uint8_t bits = r < glyph_rows ? font->Row(ch, r) : 0;
+            uint8_t* out = Row(y0 + r) + x0;
+            for (int k = 0; k < CellWidth; ++k) out[k] = (bits & (0x80 >> k)) ? f : b;
+        }
+    }
+}
+
+TextCell Screen::Cell(int row, int col) const {
+    if (row < 1 || row > m_rows || col < 1 || col > Columns) return {};
+    return m_cells[m_draw_page][size_t(row - 1) * Columns + size_t(col - 1)];
+}
+
+std::string Screen::TextRow(int row, int page) const {
+    if (page == -1) page = m_shown_page;
+    if (page < 0 || page >= Pages || row < 1 || row > m_rows) return {};
+    std::string line(Columns, ' ');
+    for (int col = 0; col < Columns; ++col) line[col] = m_cells[page][size_t(row - 1) * Columns + col].ch;
+    return line;
+}
+
+// ---- Dumps ----
+
+// Regions reach at most a screen's size from their first corner; outside the screen
+// reads black.
+std::string Screen::Dump(Point a, Point b) const {
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    auto [x0, y0, w, h] = region(a, b);
+    std::string out;
+    out.reserve(size_t((w + 1) * h));
+    for (int64_t y = 0; y < h; ++y) {
+        for (int64_t x = 0; x < w; ++x) {
+            uint8_t p = PointAt({clamp_coord(x0 + x), clamp_coord(y0 + y)});
+            out += p ? Digits[p] : '.';
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+// Every text row is written, blank ones too, so line numbers match row numbers.
+std::string Screen::DumpText() const {
+    std::string out;
+    for (int row = 1; row <= m_rows; ++row) {
+        std::string line = TextRow(row);
+        line.erase(line.find_last_not_of(' ') + 1);
+        out += line;
+        out += '\n';
+    }
+    return out;
+}
+
+uint8_t const* Screen::Pixels(int page) const {
+    if (page < 0 || page >= Pages) page = m_shown_page;
+    return m_pixels[page].data();
+}
+
+}  // namespace platform

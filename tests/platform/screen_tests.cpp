@@ -1,0 +1,393 @@
+#include "platform/screen.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace platform {
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+
+// ---- Primitives, each drawn on a fresh screen and read back as text ----
+
+struct DrawCase {
+    std::string_view name;
+    void (*draw)(Screen&);
+    Point from, to;                              // the region compared
+    std::string_view dump;
+};
+
+DrawCase const DrawCases[] = {
+    {"PatternLine", [](Screen& s) { s.Line({0, 0}, {9, 0}, Yellow, 0xCCCC); },
+     {0, 0}, {9, 0}, "EE..EE..EE\n"},
+    {"PatternRepeatsEvery16", [](Screen& s) { s.Line({0, 0}, {19, 0}, White, 0xFF00); },
+     {0, 0}, {19, 0}, "FFFFFFFF........FFFF\n"},
+    {"PatternStartsAtFirstPoint", [](Screen& s) { s.Line({9, 0}, {0, 0}, White, 0xE000); },
+     {0, 0}, {9, 0}, ".......FFF\n"},
+    {"ClippedLineKeepsPatternPhase", [](Screen& s) { s.Line({-3, 0}, {9, 0}, White, 0xF000); },
+     {0, 0}, {9, 0}, "F.........\n"},
+    {"ShallowLine", [](Screen& s) { s.Line({0, 0}, {6, 2}, Red); },
+     {0, 0}, {6, 2}, "44.....\n..444..\n.....44\n"},
+    {"SteepLine", [](Screen& s) { s.Line({1, 0}, {0, 3}, Red); },
+     {0, 0}, {1, 3}, ".4\n.4\n4.\n4.\n"},
+    {"Box", [](Screen& s) { s.Box({2, 1}, {5, 3}, Yellow); },
+     {0, 0}, {7, 4}, "........\n..EEEE..\n..E..E..\n..EEEE..\n........\n"},
+    // The dots run on round the corners: right along the top, down, back, up.
+    {"PatternBoxRunsRound", [](Screen& s) { s.Box({0, 0}, {3, 2}, White, 0xAAAA); },
+     {0, 0}, {3, 2}, "F.F.\n...F\nF.F.\n"},
+    {"FilledBox", [](Screen& s) { s.FilledBox({3, 2}, {1, 1}, Green); },
+     {0, 0}, {4, 3}, ".....\n.222.\n.222.\n.....\n"},
+    // The cursor shape: radius 4 with the default aspect fills a 9 x 7 block.
+    {"CircleDefaultAspect", [](Screen& s) { s.Circle({4, 3}, 4, Yellow); },
+     {0, 0}, {9, 7},
+     "..EEEEE...\n.E.....E..\nE.......E.\nE.......E.\nE.......E.\n.E.....E..\n..EEEEE...\n..........\n"},
+    // Aspect above 1: the radius is the vertical one and the circle stands tall.
+    {"CircleTallAspect", [](Screen& s) { s.Circle({2, 4}, 4, White, {}, {}, 2.0); },
+     {0, 0}, {4, 8},
+     "..F..\n.F.F.\nF...F\nF...F\nF...F\nF...F\nF...F\n.F.F.\n..F..\n"},
+    {"CircleFlatAspectIsALine", [](Screen& s) { s.Circle({3, 1}, 3, White, {}, {}, 0.0); },
+     {0, 0}, {6, 2}, ".......\nFFFFFFF\n.......\n"},
+    // Negative angles draw the radius lines to both ends of the quarter arc.
+    {"ArcWithRadiusLines", [](Screen& s) { s.Circle({0, 4}, 4, Cyan, -0.0001, -Pi / 2, 1.0); },
+     {0, 0}, {5, 5}, "33....\n3.33..\n3..3..\n3...3.\n33333.\n......\n"},
+    {"ArcWithoutRadiusLines", [](Screen& s) { s.Circle({0, 4}, 4, Cyan, 0.0, Pi / 2, 1.0); },
+     {0, 0}, {5, 5}, "33....\n..33..\n...3..\n....3.\n....3.\n......\n"},
+    {"PaintStopsAtBorder",
+     [](Screen& s) {
+         s.Box({1, 1}, {5, 4}, Red);
+         s.Paint({3, 2}, Yellow, Red);
+     },
+     {0, 0}, {6, 5}, ".......\n.44444.\n.4EEE4.\n.4EEE4.\n.44444.\n.......\n"},
+    {"PaintLeaksThroughGap",
+     [](Screen& s) {
+         s.Box({1, 1}, {5, 4}, Red);
+         s.PSet({5, 2}, Black);
+         s.Paint({3, 2}, Yellow, Red);
+     },
+     {0, 0}, {6, 5}, "EEEEEEE\nE44444E\nE4EEEEE\nE4EEE4E\nE44444E\nEEEEEEE\n"},
+    // Pixels already in the fill colour do not stop the fill; only the border does.
+    {"PaintCrossesFillColour",
+     [](Screen& s) {
+         s.Box({0, 0}, {6, 2}, Red);
+         s.PSet({3, 1}, Yellow);
+         s.Paint({1, 1}, Yellow, Red);
+     },
+     {0, 0}, {6, 2}, "4444444\n4EEEEE4\n4444444\n"},
+    // Diagonal gaps do not let a fill through: it spreads to four neighbours only.
+    {"PaintFourConnected",
+     [](Screen& s) {
+         s.Circle({4, 3}, 4, Yellow);
+         s.Paint({4, 3}, Blue, Yellow);
+     },
+     {0, 0}, {9, 7},
+     "..EEEEE...\n.E11111E..\nE1111111E.\nE1111111E.\nE1111111E.\n.E11111E..\n..EEEEE...\n..........\n"},
+    {"StrokeMovesAndPrefixes",
+     [](Screen& s) {
+         s.MoveTo({1, 1});
+         s.Draw("C14 R3 ND2 BR2 E1 nu1 G");
+     },
+     {0, 0}, {7, 4}, ".......E\n.EEEE.E.\n....E...\n....E...\n........\n"},
+    {"StrokeRelativeAndAbsoluteM",
+     [](Screen& s) {
+         s.MoveTo({2, 2});
+         s.Draw("c12 bm+2,-2 m-2,+2 bm6,0 m6,4");
+     },
+     {0, 0}, {6, 4}, "....C.C\n...C..C\n..C...C\n......C\n......C\n"},
+    {"StrokeColourChange",
+     [](Screen& s) {
+         s.MoveTo({0, 0});
+         s.Draw("c1 r2 c2 r2 c3 d2");
+     },
+     {0, 0}, {4, 2}, "11223\n....3\n....3\n"},
+    // TA-90 turns an upward stroke clockwise to point east; TA90 turns east to north.
+    {"StrokeRotation",
+     [](Screen& s) {
+         s.MoveTo({0, 3});
+         s.Draw("C15 TA-90 U3 TA90 BM0,3 R3 TA0");
+     },
+     {0, 0}, {3, 3}, "F...\nF...\nF...\nFFFF\n"},
+    {"StrokeOverlayLetterA",
+     [](Screen& s) {
+         s.Clear(White);
+         s.MoveTo({4, 3});
+         s.Draw("c0bm-3,+2u3e2f2d3bm-4,-2c0r3");
+     },
+     {0, 0}, {6, 5}, "FFF.FFF\nFF.F.FF\nF.FFF.F\nF.....F\nF.FFF.F\nF.FFF.F\n"},
+    {"MalformedStrokesIgnored",
+     [](Screen& s) {
+         s.MoveTo({0, 0});
+         s.Draw("c2 ?? M M+ M1 M1,;T TX C; TA =x; ~R1 @");
+     },
+     {0, 0}, {2, 0}, "22.\n"},
+    {"FarOffLineClipped", [](Screen& s) { s.Line({-1000000000, 2}, {1000000000, 2}, White); },
+     {0, 1}, {5, 3}, "......\nFFFFFF\n......\n"},
+    {"ExtremeDiagonalExact", [](Screen& s) { s.Line({INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}, White); },
+     {0, 0}, {3, 3}, "F...\n.F..\n..F.\n...F\n"},
+    {"FarOffBoxEdgesClipped", [](Screen& s) { s.Box({-5, -5}, {2, 2}, White); },
+     {0, 0}, {3, 3}, "..F.\n..F.\nFFF.\n....\n"},
+};
+
+void PrintTo(DrawCase const& c, std::ostream* os) { *os << c.name; }
+
+class Primitives : public testing::TestWithParam<DrawCase> {};
+
+TEST_P(Primitives, DrawExactPixels) {
+    Screen screen;
+    GetParam().draw(screen);
+    EXPECT_EQ(screen.Dump(GetParam().from, GetParam().to), GetParam().dump);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screen, Primitives, testing::ValuesIn(DrawCases),
+                         [](auto const& info) { return std::string(info.param.name); });
+
+// ---- Stroke state and the current point ----
+
+TEST(Strokes, ColourAndRotationPersistBetweenCalls) {
+    Screen screen;
+    screen.MoveTo({0, 2});
+    screen.Draw("C12 TA-90");
+    screen.Draw("U2");
+    EXPECT_EQ(screen.DrawColour(), LightRed);
+    EXPECT_EQ(screen.Dump({0, 0}, {2, 2}), "...\n...\nCCC\n");
+    EXPECT_EQ(screen.Current(), (Point{2, 2}));
+}
+
+TEST(Strokes, CurrentPointFollowsTheClassicStatements) {
+    Screen screen;
+    screen.PSet({7, 8}, White);
+    EXPECT_EQ(screen.Current(), (Point{7, 8}));
+    screen.Line({1, 1}, {20, 30}, White);
+    EXPECT_EQ(screen.Current(), (Point{20, 30}));
+    screen.Circle({100, 50}, 10, White);
+    EXPECT_EQ(screen.Current(), (Point{100, 50}));
+    screen.Draw("BR5 ND9 NM0,0");
+    EXPECT_EQ(screen.Current(), (Point{105, 50}));
+    screen.Clear();
+    EXPECT_EQ(screen.Current(), (Point{320, 175}));
+}
+
+TEST(Strokes, HugeMovesStayBoundedAndFinish) {
+    Screen screen;
+    screen.MoveTo({10, 10});
+    screen.Draw("U99999999999999 M+99999999999,-9 TA45 R2147483647 TA999999 L99999999999");
+    EXPECT_LE(std::abs(screen.Current().x), 1 << 30);
+    EXPECT_LE(std::abs(screen.Current().y), 1 << 30);
+}
+
+// ---- Blocks ----
+
+TEST(Blocks, XorTwiceRestores) {
+    Screen screen;
+    screen.Circle({4, 3}, 4, Yellow);
+    Block cursor = screen.GetBlock({0, 0}, {8, 6});
+    ASSERT_EQ(cursor.width, 9);
+    ASSERT_EQ(cursor.height, 7);
+    screen.Clear();
+    screen.FilledBox({10, 10}, {30, 20}, Blue);
+    std::string before = screen.Dump({0, 0}, {40, 30});
+    screen.PutXor({16, 12}, cursor);
+    EXPECT_EQ(screen.PointAt({16 + 2, 12}), Yellow ^ Blue);
+    EXPECT_NE(screen.Dump({0, 0}, {40, 30}), before);
+    screen.PutXor({16, 12}, cursor);
+    EXPECT_EQ(screen.Dump({0, 0}, {40, 30}), before);
+}
+
+TEST(Blocks, OffScreenPartsClipped) {
+    Screen screen;
+    screen.Clear(White);
+    Block block = screen.GetBlock({-2, -2}, {1, 1});
+    EXPECT_EQ(block.width, 4);
+    EXPECT_EQ(block.pixels[0], Black);
+    EXPECT_EQ(block.pixels[3 * 4 + 3], White);
+    screen.PutXor({638, 348}, block);
+    screen.PutXor({INT_MAX, INT_MIN}, block);
+    EXPECT_EQ(screen.PointAt({638, 348}), White);   // the black corner of the block
+    EXPECT_EQ(screen.PointAt({639, 349}), White);
+    EXPECT_EQ(screen.Dump({638, 348}, {639, 349}), "FF\nFF\n");
+    Block huge = screen.GetBlock({INT_MIN, INT_MIN}, {INT_MAX, INT_MAX});
+    EXPECT_EQ(huge.width, Screen::Width);
+    EXPECT_EQ(huge.height, Screen::MaxHeight);
+}
+
+// ---- Text cells ----
+
+TEST(Text, PrintFillsCellsAndDumpTextTrims) {
+    Screen screen;
+    screen.Print(1, 3, "HELLO  ", Yellow, Blue);
+    screen.Print(3, 78, "ABCDEF");                // cut at column 80
+    EXPECT_EQ(screen.Cell(1, 3).ch, 'H');
+    EXPECT_EQ(screen.Cell(1, 3).fg, Yellow);
+    EXPECT_EQ(screen.TextRow(3).substr(77), "ABC");
+    std::string text = screen.DumpText();
+    std::string expected = "  HELLO\n\n" + std::string(77, ' ') + "ABC\n" + std::string(22, '\n');
+    EXPECT_EQ(text, expected);
+}
+
+// Without a font the cell still reaches the grid and shows as a background block.
+TEST(Text, CellsPaintedInBackgroundWithoutFont) {
+    Screen screen;
+    screen.Print(2, 2, "X", White, Red);
+    std::string expected = "..........\n";
+    for (int row = 0; row < 14; ++row) expected += ".44444444.\n";
+    expected += "..........\n";
+    EXPECT_EQ(screen.Dump({7, 13}, {16, 28}), expected);
+    EXPECT_EQ(screen.Cell(2, 2).ch, 'X');
+}
+
+TEST(Text, PrintOutsideTheGridIgnored) {
+    Screen screen;
+    screen.Print(0, 1, "A");
+    screen.Print(26, 1, "A");
+    screen.Print(INT_MAX, INT_MAX, "A");
+    screen.Print(5, INT_MIN, "A");
+    screen.Print(5, -1, "ABCD");                  // starts two columns off the left edge
+    EXPECT_EQ(screen.TextRow(5).substr(0, 3), "CD ");
+    EXPECT_EQ(screen.Cell(0, 0).ch, ' ');
+    EXPECT_EQ(screen.TextRow(99), "");
+}
+
+struct RowCase {
+    std::string_view name;
+    ScreenMode mode;
+    int rows;
+    bool accepted;
+    int cell_height;
+};
+RowCase const RowCases[] = {
+    {"Ega350Rows25", ScreenMode::Ega350, 25, true, 14},
+    {"Ega350Rows43", ScreenMode::Ega350, 43, true, 8},
+    {"Ega200Rows25", ScreenMode::Ega200, 25, true, 8},
+    {"Ega200Rows43Refused", ScreenMode::Ega200, 43, false, 8},
+    {"Mono200Rows43Refused", ScreenMode::Mono200, 43, false, 8},
+    {"Ega350Rows30Refused", ScreenMode::Ega350, 30, false, 14},
+};
+class TextRows : public testing::TestWithParam<RowCase> {};
+
+TEST_P(TextRows, CellHeightFollowsRowsAndMode) {
+    Screen screen;
+    screen.SetMode(GetParam().mode);
+    EXPECT_EQ(screen.SetTextRows(GetParam().rows), GetParam().accepted);
+    EXPECT_EQ(screen.TextRows(), GetParam().accepted ? GetParam().rows : 25);
+    EXPECT_EQ(screen.CellHeight(), GetParam().cell_height);
+    int rows = screen.TextRows();
+    screen.Print(rows, 80, "Z", White, White);   // the last cell fits the screen exactly
+    EXPECT_EQ(screen.PointAt({639, rows * screen.CellHeight() - 1}), White);
+    EXPECT_EQ(screen.DumpText().size(), size_t(rows) + 80);
+}
+INSTANTIATE_TEST_SUITE_P(Screen, TextRows, testing::ValuesIn(RowCases),
+                         [](auto const& info) { return std::string(info.param.name); });
+
+TEST(Text, FilledBoxBlanksCoveredCells) {
+    Screen screen;
+    screen.Print(2, 1, "ABCDEF");
+    screen.FilledBox({8, 14}, {31, 27}, Black);    // columns 2 to 4 of row 2 whole
+    screen.FilledBox({40, 14}, {46, 27}, Black);   // part of column 6 only
+    EXPECT_EQ(screen.TextRow(2).substr(0, 6), "A   EF");
+}
+
+// ---- Modes and pages ----
+
+TEST(Pages, DrawPageAndShownPageAreSeparate) {
+    Screen screen;
+    screen.SetPages(1, 0);
+    screen.Print(1, 1, "MAP");
+    screen.PSet({0, 20}, Red);
+    EXPECT_EQ(screen.DumpText().substr(0, 2), "\n\n");        // page 0 is shown
+    EXPECT_EQ(screen.Pixels(0)[20 * Screen::Width], Black);
+    EXPECT_EQ(screen.Pixels(1)[20 * Screen::Width], Red);
+    screen.SetPages(0, 1);
+    EXPECT_EQ(screen.DumpText().substr(0, 4), "MAP\n");
+    screen.SetPages(2, 0);                                       // refused whole
+    screen.SetPages(0, -1);
+    EXPECT_EQ(screen.DrawPage(), 0);
+    EXPECT_EQ(screen.ShownPage(), 1);
+    screen.CopyPage(1, 0);
+    EXPECT_EQ(screen.PointAt({0, 20}), Red);
+    EXPECT_EQ(screen.Cell(1, 1).ch, 'M');
+}
+
+TEST(Pages, ModeChangeClearsAndResets) {
+    Screen screen;
+    screen.SetPages(1, 1);
+    screen.Print(1, 1, "X");
+    screen.SetMode(ScreenMode::Ega200);
+    EXPECT_EQ(screen.Height(), 200);
+    EXPECT_EQ(screen.DrawPage(), 0);
+    EXPECT_EQ(screen.Pixels(1)[0], Black);
+    EXPECT_EQ(screen.TextRow(1, 1), std::string(80, ' '));
+    EXPECT_EQ(screen.Current(), (Point{320, 100}));
+    screen.PSet({0, 199}, White);
+    screen.PSet({0, 200}, White);                 // below this mode's screen
+    EXPECT_EQ(screen.PointAt({0, 199}), White);
+    EXPECT_EQ(screen.PointAt({0, 200}), Black);
+}
+
+TEST(Pages, MonoShowsEveryColourWhiteAndHasOnePage) {
+    Screen screen;
+    screen.SetMode(ScreenMode::Mono200);
+    screen.Line({0, 0}, {2, 0}, Yellow);
+    screen.PSet({1, 0}, 16);                      // colour numbers wrap at 16
+    EXPECT_EQ(screen.Dump({0, 0}, {2, 0}), "F.F\n");
+    screen.Box({1, 2}, {5, 4}, Red);
+    screen.Paint({3, 3}, LightGreen, Yellow);     // any ink is the border's ink here
+    EXPECT_EQ(screen.Dump({0, 1}, {6, 5}), ".......\n.FFFFF.\n.FFFFF.\n.FFFFF.\n.......\n");
+    screen.SetPages(1, 1);
+    EXPECT_EQ(screen.DrawPage(), 0);
+}
+
+TEST(Generation, CountsEveryChange) {
+    Screen screen;
+    uint64_t g = screen.Generation();
+    screen.PSet({1, 1}, White);
+    EXPECT_GT(screen.Generation(), g);
+    g = screen.Generation();
+    screen.Print(1, 1, "A");
+    EXPECT_GT(screen.Generation(), g);
+    g = screen.Generation();
+    screen.SetPages(0, 1);
+    EXPECT_GT(screen.Generation(), g);
+    g = screen.Generation();
+    (void)screen.Dump({0, 0}, {3, 3});
+    (void)screen.DumpText();
+    EXPECT_EQ(screen.Generation(), g);
+}
+
+// ---- Absurd input: everything ends, nothing lands outside the buffers ----
+
+TEST(Robustness, AbsurdArgumentsNeverHangOrCrash) {
+    double const nan = std::numeric_limits<double>::quiet_NaN();
+    double const inf = std::numeric_limits<double>::infinity();
+    Screen screen;
+    screen.Line({INT_MIN, INT_MAX}, {INT_MAX, INT_MIN}, White, 0x1234);
+    screen.Box({INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}, White, 0xF0F0);
+    screen.FilledBox({INT_MIN, INT_MIN}, {INT_MAX, -1}, White);
+    screen.Circle({320, 175}, nan, White);
+    screen.Circle({320, 175}, 50, White, nan, nan, nan);
+    screen.Circle({320, 175}, inf, White, -inf, inf, inf);
+    screen.Circle({INT_MAX, INT_MIN}, 1e300, White, -1e300, -7.0, 1e-300);
+    screen.Circle({320, 175}, 1e9, White, {}, {}, 1e-9);
+    screen.Circle({0, 0}, -5, White);
+    screen.Paint({INT_MAX, 0}, White, Red);
+    screen.Paint({320, 100}, Red, Red);
+    screen.Paint({320, 100}, Blue, Red);
+    screen.MoveTo({INT_MAX, INT_MIN});
+    screen.Draw("R10 M+2147483647,+2147483647 TA-2147483648 E99999999999 P1,2 PX P");
+    screen.Draw(std::string(1000, 'N') + std::string(1000, 'B') + "M-,-");
+    screen.Print(INT_MIN, INT_MIN, std::string(300, 'x'));
+    Block bad;
+    bad.width = 1000;
+    bad.height = 1000;
+    screen.PutXor({0, 0}, bad);                   // pixels missing: ignored
+    EXPECT_EQ(screen.Dump({INT_MAX, INT_MAX}, {INT_MAX, INT_MAX}), ".\n");
+    // The far-off circle of huge radius still draws only what falls on the screen.
+    Screen ring;
+    ring.Circle({320, 175 + 1000000}, 1000000, White, {}, {}, 1.0);
+    EXPECT_EQ(ring.PointAt({320, 175}), White);
+}
+
+}  // namespace
+}  // namespace platform
