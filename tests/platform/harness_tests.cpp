@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -11,6 +13,17 @@ namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A directory of this test process's own, gone when it ends: test runs side by side
+// never share files.
+fs::path scratch_dir() {
+    static struct Scratch {
+        fs::path dir = fs::path(testing::TempDir()) / ("vorn_tests_" + std::to_string(getpid()));
+        ~Scratch() { std::error_code ec; fs::remove_all(dir, ec); }
+    } const scratch;
+    fs::create_directories(scratch.dir);
+    return scratch.dir;
+}
 
 HarnessOptions parse(std::vector<std::string> args) {
     args.insert(args.begin(), "/usr/local/bin/vorn");
@@ -29,7 +42,7 @@ std::string start_error(std::vector<std::string> args) {
 }
 
 fs::path temp_file(char const* name, std::string_view text) {
-    fs::path const path = fs::path(testing::TempDir()) / name;
+    fs::path const path = scratch_dir() / name;
     std::ofstream(path, std::ios::binary) << text;
     return path;
 }
@@ -103,7 +116,9 @@ TEST(HarnessHelp, ListsEveryOption) {
 class HeadlessDevices : public testing::Test {
 protected:
     void SetUp() override {
-        m_home = fs::path(testing::TempDir()) / "harness_home";
+        // ctest runs tests side by side: each gets its own directory.
+        m_home = scratch_dir() /
+                 ("harness_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(m_home);
         fs::create_directories(m_home);
     }
@@ -115,7 +130,10 @@ protected:
         o.home = m_home.string();
         o.clock_start = "2024-05-01 23:59:58";
         o.run_for_s = 3;
-        if (!keys.empty()) o.keys_file = temp_file("harness_devices_keys.txt", keys).string();
+        if (!keys.empty()) {
+            o.keys_file = (m_home / "keys.txt").string();
+            std::ofstream(o.keys_file, std::ios::binary) << keys;
+        }
         return o;
     }
     fs::path m_home;
