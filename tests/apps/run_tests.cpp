@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -10,21 +8,11 @@
 #include <fstream>
 
 #include "platform/png.h"
+#include "../platform/scratch_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A directory of this test process's own, gone when it ends: test runs side by side
-// never share files.
-fs::path scratch_dir() {
-    static struct Scratch {
-        fs::path dir = fs::path(testing::TempDir()) / ("vorn_tests_" + std::to_string(getpid()));
-        ~Scratch() { std::error_code ec; fs::remove_all(dir, ec); }
-    } const scratch;
-    fs::create_directories(scratch.dir);
-    return scratch.dir;
-}
 
 struct Outcome {
     int exit_code;
@@ -62,7 +50,7 @@ std::string read_file(fs::path const& path) {
 class ProgramRun : public testing::Test {
 protected:
     void SetUp() override {
-        m_dir = scratch_dir() /
+        m_dir = test_support::ScratchDir() /
                 ("apps_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);

@@ -2,27 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <fstream>
 
 #include "platform/errors.h"
+#include "scratch_dir.h"
 
 namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A directory of this test process's own, gone when it ends: test runs side by side
-// never share files.
-fs::path scratch_dir() {
-    static struct Scratch {
-        fs::path dir = fs::path(testing::TempDir()) / ("vorn_tests_" + std::to_string(getpid()));
-        ~Scratch() { std::error_code ec; fs::remove_all(dir, ec); }
-    } const scratch;
-    fs::create_directories(scratch.dir);
-    return scratch.dir;
-}
 
 void write_file(fs::path const& path, std::string_view bytes) {
     fs::create_directories(path.parent_path());
@@ -40,7 +28,7 @@ std::string read_file(fs::path const& path) {
 class HomeFixture : public testing::Test {
 protected:
     void SetUp() override {
-        m_root = scratch_dir() / ("home_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        m_root = test_support::ScratchDir() / ("home_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(m_root);
         write_file(m_root / "CFIG73c.VRN", "x\r\n");
         write_file(m_root / "system" / "Restore.tnc", "");
@@ -99,14 +87,14 @@ TEST_F(HomeFixture, ListsMatchingFilesSorted) {
 }
 
 TEST(Home, MissingOrPlainFileHomeIsAStartErrorNamingIt) {
-    fs::path const missing = scratch_dir() / "no_such_home";
+    fs::path const missing = test_support::ScratchDir() / "no_such_home";
     try {
         Home home(missing);
         FAIL();
     } catch (StartError const& e) {
         EXPECT_NE(std::string(e.what()).find(missing.string()), std::string::npos) << e.what();
     }
-    fs::path const file = scratch_dir() / "home_is_a_file";
+    fs::path const file = test_support::ScratchDir() / "home_is_a_file";
     write_file(file, "");
     EXPECT_THROW(Home{file}, StartError);
     fs::remove(file);
@@ -129,7 +117,7 @@ TEST(WildcardMatch, DosPatterns) {
 
 class LineFiles : public testing::Test {
 protected:
-    fs::path Path(char const* name) const { return scratch_dir() / name; }
+    fs::path Path(char const* name) const { return test_support::ScratchDir() / name; }
 };
 
 TEST_F(LineFiles, AnyLineEndEndsALine) {

@@ -2,28 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 
 #include "platform/errors.h"
+#include "scratch_dir.h"
 
 namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A directory of this test process's own, gone when it ends: test runs side by side
-// never share files.
-fs::path scratch_dir() {
-    static struct Scratch {
-        fs::path dir = fs::path(testing::TempDir()) / ("vorn_tests_" + std::to_string(getpid()));
-        ~Scratch() { std::error_code ec; fs::remove_all(dir, ec); }
-    } const scratch;
-    fs::create_directories(scratch.dir);
-    return scratch.dir;
-}
 
 HarnessOptions parse(std::vector<std::string> args) {
     args.insert(args.begin(), "/usr/local/bin/vorn");
@@ -42,7 +30,7 @@ std::string start_error(std::vector<std::string> args) {
 }
 
 fs::path temp_file(char const* name, std::string_view text) {
-    fs::path const path = scratch_dir() / name;
+    fs::path const path = test_support::ScratchDir() / name;
     std::ofstream(path, std::ios::binary) << text;
     return path;
 }
@@ -117,7 +105,7 @@ class HeadlessDevices : public testing::Test {
 protected:
     void SetUp() override {
         // ctest runs tests side by side: each gets its own directory.
-        m_home = scratch_dir() /
+        m_home = test_support::ScratchDir() /
                  ("harness_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(m_home);
         fs::create_directories(m_home);
