@@ -1,0 +1,166 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "station/settings/settings.h"
+#include "station/table/clock_texts.h"
+#include "station/table/own_schedule.h"
+#include "station/table/records.h"
+
+namespace station::table {
+
+// ---------------------------------------------------------------- capacities
+constexpr int StationSlots = 81;       // 0 the own station, 1..count the others
+constexpr int CountLimit = 79;         // an add reaching this evicts the oldest entry
+constexpr int LatestSlots = 81;        // 0 the own beacon text
+constexpr int HourSlots = 26;          // heard log columns
+constexpr int HeardRows = 80;          // row 0 the hour each slot counts
+constexpr int LastHourSlot = 23;
+constexpr int HeardMax = 99;
+constexpr int BeaconLogSlots = 81;
+constexpr int BeaconLogMax = 79;
+constexpr int TrackSlots = 200;
+constexpr int TrackSaveAt = 198;       // the buffer is written out before it fills
+constexpr float NewObjectInterval_s = 8;
+
+constexpr std::string_view KillNotDelete =
+    "KILL vice DELETE your own OBJ so that it is killed from everyone elses screen!";
+constexpr std::string_view OrderingLatest = "Ordering LATEST list with latest last.";
+constexpr std::string_view OrderingPosits = "Now ordering POSITS list with latest last...";
+
+enum class Forced { No, Yes };
+enum class LatestStart { New, DxUser };
+
+// Packets heard per latest entry and hour: heard[row][slot].
+using HeardLog = std::array<std::array<int16_t, HourSlots>, HeardRows>;
+
+// What the table needs from the screen, the files and the other subsystems. Every
+// hook may stay empty.
+struct TableHooks {
+    // Before a stored record replaces the old one: the old position as a dark trail.
+    std::function<void(int index, StationRecord const& old_record)> draw_trail;
+    // After a record was stored: draw the symbol, refresh its list line, street output.
+    std::function<void(int index)> station_stored;
+    // The track history buffer is about to fill, or a save forces it: write records
+    // 1..count to a history file. The buffer is seeded again afterwards.
+    std::function<void(std::span<StationRecord const> records, Forced forced)> write_track_history;
+    // A line is about to push line 1 out of the full beacon log.
+    std::function<void()> beacon_log_full;
+    // An own object was not deleted: show the text boxed, sound 1, wait 3 seconds.
+    std::function<void(std::string_view message)> delete_refused;
+    // A position was stored for this entry (the weather display follows its station).
+    std::function<void(int index)> position_stored;
+    // The rest of the hourly roll-over: time-tick line, beam-heading expiry.
+    std::function<void()> hour_rolled;
+    // The rest of clear all: the traffic ring, the L-List screen next.
+    std::function<void()> cleared;
+    // Station entries moved, for indexes kept elsewhere (the hooked station, the
+    // pending fix, DF). A deleted entry unhooks the hooked station.
+    std::function<void(int index)> station_deleted;
+    std::function<void(int a, int b)> stations_swapped;
+    // Progress text of the ordering.
+    std::function<void(std::string_view text)> notice;
+};
+
+// A decoded report on its way into the table ("Pos:").
+struct PositionReport {
+    std::string_view call;          // 10 characters
+    char type = '!';                // type character; '-' is a kill report
+    std::string_view prefix;        // timestamp prefix, empty for reports without time
+    std::string_view comment;       // the report from its comment offset on
+    int weather_result = 0;         // WeatherAlarm: the weather alarm went off
+    bool rewritten_object = false;  // an object report rewritten to its own name
+};
+constexpr int WeatherAlarm = 12;
+
+struct StoredPosition {
+    bool stored = false;            // false: a kill report for a station not in the table
+    bool added = false;             // the station was added to the table
+    bool latest_new_text = false;   // the latest text is to be replaced
+    bool first_text = false;        // ... by prefix + comment (the station was "NEW")
+    int index = -1;
+};
+
+// All that the program knows about other stations. Entry 0 of the station table is
+// the own station; 1..count the others, oldest first unless reordered.
+class Tables {
+public:
+    explicit Tables(Settings const& settings);
+
+    // ------------------------------------------------ station table
+    int FindStation(std::string_view call) const;
+    int AddStation(std::string_view call);
+    // Refuses own objects (except entry 1) and the own station; true when deleted.
+    bool DeleteStation(int index);
+    // The single place where a station's position changes. False when refused.
+    bool StoreRecord(int index, StationRecord const& record);
+    StoredPosition StorePosition(PositionReport const& report);
+
+    // ------------------------------------------------ latest list and heard log
+    int FindLatest(std::string_view call) const;
+    int AddLatest(std::string_view call, LatestStart start = LatestStart::New);
+    void DeleteLatest(int index);
+    void CountHeard(int latest_index);
+    // Once per housekeeping pass with the hour of the clock.
+    void HourTick(int hour);
+
+    // ------------------------------------------------ logs
+    void AppendBeaconLog(LatestRecord const& line);
+    void AppendTrack(StationRecord const& record);
+    void SaveTrackHistory(Forced forced);
+
+    // ------------------------------------------------ whole tables
+    void OrderByTime();
+    void ClearAll();
+    void RefreshClock(platform::Clock const& clock) { clock_texts = MakeClockTexts(clock, m_settings); }
+
+    // ------------------------------------------------ data
+    std::array<StationRecord, StationSlots> station{};
+    int station_count = 0;
+    std::array<bool, StationSlots> marked{};
+    std::array<float, StationSlots> object_next_s{};
+    std::array<float, StationSlots> object_interval_s{};
+    int station_index = -1;
+    int tracked_station = -1;
+    int alarm_station = -1;
+    int pending_update_station = -1;
+    bool alarm_raised = false;           // an alarm station moved
+
+    std::array<LatestRecord, LatestSlots> latest{};
+    int latest_count = 0;
+    int latest_index = -1;
+    std::array<DigiEntry, LatestSlots> digipeaters{};
+    HeardLog heard{};
+    int hour_slot = 0;
+
+    std::array<LatestRecord, BeaconLogSlots> beacon_log{};
+    int beacon_count = 0;
+
+    std::array<StationRecord, TrackSlots> track{};
+    int track_count = 0;
+
+    ClockTexts clock_texts;
+    OwnSchedule own_schedule;
+    TableHooks hooks;
+
+private:
+    void remove_station(int index);
+    void swap_stations(int a, int b);
+    void remove_latest(int index);
+    void swap_latest(int a, int b);
+    bool dx_mode() const { return IsOn(m_settings.dx_cluster); }
+
+    Settings const& m_settings;
+};
+
+// The --dump-tables form: "P i record" for the station table, "L i record" for the
+// latest list and "G i entry" for the digipeater list, each 0..count, trimmed.
+void DumpTables(Tables const& tables, std::string& out);
+
+}  // namespace station::table
