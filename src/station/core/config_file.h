@@ -1,0 +1,77 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "station/settings/settings.h"
+
+namespace station::core {
+
+// ---------------------------------------------------------------- command line
+
+struct CommandLine {
+    std::string extension = "VRN";   // of the configuration file
+    bool load_backup = false;        // "/B"
+};
+// The switches left over by the harness, taken in upper case: "/XXX" chooses the
+// configuration file's extension (its first three characters), "/B" the backup load.
+CommandLine ParseCommandLine(std::vector<std::string> const& args);
+
+// "\CFIG73c." and the extension padded with blanks and cut to three characters, as
+// the SAVE dialogue builds it.
+std::string ConfigName(std::string_view extension);
+// The SAVE dialogue's answer made into an extension: empty means "VRN", a leading "/"
+// goes, upper case.
+std::string ExtensionFromAnswer(std::string_view answer);
+// The host path of a configuration name; trailing blanks of a short extension are not
+// part of a file name here.
+std::string ConfigDosName(std::string_view config_name);
+
+// ---------------------------------------------------------------- reading and writing
+
+// Classic item-wise input over the lines of a file: a comma or the end of a line ends
+// an item, quotes around a text are removed, leading blanks are skipped, a number is
+// read leniently. Reading past the last line throws RunError{InputPastEnd}.
+class ItemReader {
+public:
+    explicit ItemReader(std::function<bool(std::string&)> next_line) : m_next(std::move(next_line)) {}
+    std::string Text();
+    double Number();
+    int Integer();                   // out-of-range values read as 0
+    // The rest of the current line, or the next line when the last item ended one.
+    std::string WholeLine();
+
+private:
+    void NeedLine();
+    std::string RawItem();
+
+    std::function<bool(std::string&)> m_next;
+    std::string m_line;
+    size_t m_pos = 0;
+    bool m_have_line = false;
+};
+
+// Reads the file over the settings already in place. Throws RunError{FileNotFound} when
+// it cannot be opened; a file that ends early keeps the remaining settings and then
+// throws RunError{InputPastEnd}, after the rules below have been applied either way.
+// stamp_time (DDHHMM) goes into columns 11-16 of the own record.
+void ReadConfig(std::filesystem::path const& path, Settings& settings, std::string_view stamp_time);
+// The same from a line source (tests and fuzzing).
+void ReadConfigLines(std::function<bool(std::string&)> next_line, Settings& settings, std::string_view stamp_time);
+// Writes the whole file as SAVE does. Throws RunError{DeviceIo} on a write failure.
+void WriteConfig(std::filesystem::path const& path, Settings const& settings);
+std::vector<std::string> ConfigLines(Settings const& settings);
+
+// Each input is on exactly when its device is configured.
+void ApplyInputRule(Settings& settings);
+
+// ---------------------------------------------------------------- clock texts
+
+// The stamp time DDHHMM and the stamps built from it. On HF with a local PC clock the
+// hour is moved to UTC by the time zone; the day is not wrapped at month ends.
+ClockTexts MakeClockTexts(std::string_view date_text, std::string_view time_text, Settings const& settings);
+
+}  // namespace station::core

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/mouse.h"
+#include "station/tnc/tnc.h"
+
+namespace station::core {
+
+// The places where start-up and the main loop call into Parts built elsewhere. The
+// program's wiring fills them; an empty one does nothing, so the loop runs as a bare
+// map-less station until they are filled.
+struct StationHooks {
+    // ---- start-up
+    std::function<void()> create_tables;           // station table, lists, track history, maps
+    std::function<void()> title_help_box;          // the on-screen help box under the title
+    std::function<void()> load_map_list;           // map list file (settings.map_list_name)
+    std::function<void()> select_and_load_map;     // the first map
+    std::function<void()> load_backup;             // "/B": the shared directory + "BACKUP.BK"
+    std::function<void()> init_tnc;                // TNC initialization after the channel opened
+    std::function<void()> show_positions_list;     // with a navigation receiver configured
+    // Status line and device line; when empty the core draws its own.
+    std::function<void()> redraw_status_line;
+
+    // ---- housekeeping pass, in its order
+    std::function<void()> clock_stamps;            // after the core refreshed the clock texts
+    std::function<void()> net_minimize_hold;
+    std::function<void()> dx_summary;              // DX-cluster mode, nothing heard for 9 s
+    std::function<void()> shared_data_save;        // master mode: "VORN.DAT"
+    std::function<void()> net_control;
+    std::function<void()> hourly_tick;
+    std::function<void()> station_alarm;
+    std::function<void()> transmit_pass;
+    std::function<void()> status_refresh;          // time-to-go display and pending queries
+    std::function<void()> log_save;                // a pending request to save the beacon log
+    std::function<void()> channel_load;            // every 15 s
+    std::function<void()> space_mode;
+    std::function<void()> meteor_slot;
+
+    // ---- main loop
+    tnc::ReceiveHooks receive;                     // DoRcvPkt and the station redraws
+    // Cursor handler: buttons and position; "c" moves the pointer back to the centre.
+    std::function<std::string(platform::MouseState const&)> cursor_handler;
+    // The command dispatcher for one key (upper case); true when it handled the key.
+    // Q is quit when it does not.
+    std::function<bool(std::string const& key)> dispatch_key;
+    std::function<void()> after_key;               // reminders shown after every key
+    std::function<void()> navigation_device;       // second channel: GPS or LORAN
+    std::function<void()> weather_df_device;       // second channel: weather station or DF unit
+    std::function<void()> street_output;
+
+    // ---- quitting and the end of a run
+    std::function<void()> restore_tnc;             // "SYSTEM\RESTORE.TNC"
+    std::function<void()> save_backup;             // "BACKUP.BK"
+    std::function<void()> close_files;             // before a fatal dump
+    std::function<void(std::string const& path)> dump_tables;   // --dump-tables
+    std::function<void(std::string const& path)> write_trace;   // --trace
+};
+
+}  // namespace station::core

@@ -1,0 +1,456 @@
+#include "station/core/station.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/clock_idioms.h"
+#include "common/fixed_record.h"
+#include "common/numbers.h"
+#include "platform/clock.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/harness.h"
+#include "platform/keyboard.h"
+#include "platform/mouse.h"
+#include "station/core/config_file.h"
+#include "station/core/first_setup.h"
+
+namespace station::core {
+
+namespace {
+
+using platform::Colour;
+
+constexpr int TypeAheadKeys = 20;
+constexpr char const* RestoreFile = "SYSTEM\\RESTORE.TNC";
+constexpr char const* FirstRunMap = "** MAP is defaulted to Lat/Long/Rng given on 1st 3 lines of MAPLIST.USA file **";
+constexpr char const* FirstRunHint = "** Non-US stations should use text editor to center this map on your country **";
+
+constexpr char const* QuitLines[] = {
+    "",
+    " All current data will be saved in BACKUP.BK for re-Load using the FILE-LOAD",
+    " command.  To also save a Track History and Beacon log, you must give a name",
+    " other than BACKUP or do a FILE-SAVE before you Quit, so that unique BK, LOG",
+    " and HST files are saved.   Default filenames include  date/time as follows:",
+    "",
+    "       BKddhhmm.BK,      BLddhhmm.LOG     and     TKddhhmm.HST",
+};
+
+void call(std::function<void()> const& hook) {
+    if (hook) hook();
+}
+
+std::string centred(std::string_view text) {
+    size_t const pad = text.size() < 80 ? (80 - text.size()) / 2 : 0;
+    return std::string(pad, ' ') + std::string(text);
+}
+
+}  // namespace
+
+Machine MachineOf(platform::Devices& d) {
+    return Machine{
+        d.screen,
+        *d.keyboard,
+        *d.clock,
+        *d.speaker,
+        *d.mouse,
+        *d.home,
+        [&d](std::string_view description) { return d.OpenPort(description); },
+        [&d] { return d.TimeIsUp() || (d.backend && d.backend->CloseRequested()); },
+        d.options.program_args,
+    };
+}
+
+Station::Station(Machine m)
+    : machine(std::move(m)),
+      console(machine.screen, machine.keyboard, machine.clock, machine.speaker, settings, run, machine.time_is_up),
+      errors(console, settings, trace),
+      tnc(machine.clock, machine.time_is_up) {
+    errors.SetCloseFiles([this] { call(hooks.close_files); });
+}
+
+float Station::Now() const { return machine.clock.Now(); }
+
+bool Station::TncInUse() const { return IsOn(settings.tnc_port_on) && tnc.IsOpen() && settings.tnc_device == "TNC"; }
+
+// ---------------------------------------------------------------- the run
+
+int Station::Run() {
+    try {
+        StartUp();
+        while (!console.TimeIsUp()) Pass();
+        return 0;
+    } catch (ProgramEnd const& end) {
+        return end.exit_code;
+    }
+}
+
+void Station::SetGraphicsMode() {
+    platform::Screen& screen = machine.screen;
+    struct Mode {
+        platform::ScreenMode mode;
+        int centre_y;
+        float vertical_scale;
+    };
+    static constexpr Mode Modes[] = {
+        {platform::ScreenMode::Ega350, 175, 1.0f},
+        {platform::ScreenMode::Ega200, 100, 0.5714286f},
+        {platform::ScreenMode::Mono200, 100, 0.5714286f},
+    };
+    for (Mode const& m : Modes) {
+        try {
+            screen.SetMode(m.mode);
+            run.map_centre_y = m.centre_y;
+            run.vertical_scale = m.vertical_scale;
+            return;
+        } catch (platform::RunError const& e) {
+            errors.Record(static_cast<int>(e.Number()));
+        }
+    }
+}
+
+void Station::SetTextRowMode(int rows) {
+    platform::Screen& screen = machine.screen;
+    if (!screen.SetTextRows(rows)) screen.SetTextRows(25);
+    screen.Print(15, 10,
+                 screen.TextRows() == 43 ? "HIGH RESOLUTION 43 LINE MODE.  Hit any VORN command to continue..."
+                                         : "LOW res 25 line mode.  Hit any VORN command to continue...");
+}
+
+void Station::TitleScreen() {
+    platform::Screen& screen = machine.screen;
+    screen.Clear();
+    screen.Print(2, 1, centred("V O R N"), platform::Yellow);
+    screen.Print(3, 1, centred(std::string("Packet radio station   Version ") + VersionText), platform::White);
+    screen.Print(5, 1, centred(WarningLine), platform::LightRed);
+    call(hooks.title_help_box);
+    int const bottom = console.BottomRow();
+    screen.Print(bottom, 1, SuspendedLine);
+    console.BoxCells(bottom, bottom, 1, 80, platform::LightRed);
+}
+
+void Station::RefreshClockTexts() {
+    clock_texts = MakeClockTexts(machine.clock.DateText(), machine.clock.TimeText(), settings);
+    call(hooks.clock_stamps);
+}
+
+void Station::ReadConfiguration() {
+    std::string const name = ConfigDosName(settings.config_name);
+    trace.file_name = name;
+    errors.ClearNumber();
+    Guard([&] { ReadConfig(machine.home.Resolve(name), settings, clock_texts.stamp_time); });
+    if (errors.Number() == static_cast<int>(platform::ErrorNumber::FileNotFound)) {
+        FirstTimeSetup(console, settings, run, clock_texts);
+        run.first_run = true;
+    }
+}
+
+void Station::OpenChannels() {
+    tnc::ChannelPlan const plan = tnc::PlanChannels(settings);
+    if (plan.open_tnc && machine.open_port) {
+        Guard([&] {
+            trace.file_name = plan.tnc_description;
+            tnc.Attach(machine.open_port(plan.tnc_description), settings.tnc_rate);
+        });
+    }
+    if (tnc.IsOpen()) Guard([&] { call(hooks.init_tnc); });
+    if (plan.open_device && machine.open_port) {
+        Guard([&] {
+            trace.file_name = plan.device_description;
+            device = machine.open_port(plan.device_description);
+        });
+    }
+}
+
+void Station::FirstRunNotice() {
+    int const row = console.PromptRow();
+    console.ClearRow(row);
+    console.ClearRow(row + 1);
+    console.Print(row, 1, FirstRunMap);
+    console.Print(row + 1, 1, FirstRunHint);
+    console.BoxCells(row, row + 1, 1, 80, platform::LightRed);
+    run.pushed_key = "L";
+}
+
+void Station::StartUp() {
+    platform::Screen& screen = machine.screen;
+    // 1-7: tables, screen, text rows, pages, mouse, cursor shape.
+    Guard([&] { call(hooks.create_tables); });
+    screen.Clear();
+    run.screen_name = "OTHR";
+    SetGraphicsMode();
+    int largest = 25;
+    try {
+        largest = screen.SetTextRows(43) ? 43 : 25;
+    } catch (platform::RunError const& e) {
+        errors.Record(static_cast<int>(e.Number()));
+    }
+    screen.SetTextRows(25);
+    screen.SetPages(1, 1);
+    run.page_switching = screen.DrawPage() == 1 && screen.ShownPage() == 1;
+    screen.SetPages(0, 0);
+    run.mouse_present = machine.mouse.Reset();
+    screen.Circle({4, 3}, 4, platform::Yellow);
+    cursor_image = screen.GetBlock({0, 0}, {8, 6});
+    screen.Clear();
+
+    // 8: start-up settings.
+    for (int i = 0; i < TypeAheadKeys && !machine.keyboard.Inkey().empty(); ++i) {
+    }
+    CommandLine const command = ParseCommandLine(machine.program_args);
+    settings = Settings{};
+    settings.largest_text_rows = largest;
+    settings.text_rows = largest;
+    settings.config_extension = command.extension;
+    settings.config_name = ConfigName(command.extension);
+    settings.load_backup = command.load_backup ? On : Off;
+    SetTextRowMode(25);
+    RefreshClockTexts();
+    TitleScreen();
+
+    // 10-13: the configuration file or the first-time setup, the map list, the backup,
+    // the first map or the positions list.
+    ReadConfiguration();
+    run.view_unset = settings.map_lat_deg == 0 && settings.map_lon_deg == 0;
+    Guard([&] { call(hooks.load_map_list); });
+    if (settings.load_backup) {
+        trace.file_name = settings.shared_dir + "BACKUP.BK";
+        Guard([&] { call(hooks.load_backup); });
+    }
+    if (IsOn(settings.gps) || IsOn(settings.nmea_on_tnc_port)) {
+        settings.own_record.Put({26, 17}, "0000.00N/00000.00");
+        Guard([&] { call(hooks.show_positions_list); });
+    } else if (!settings.load_backup) {
+        Guard([&] { call(hooks.select_and_load_map); });
+    }
+
+    // 14: the channels, the TNC, the first notice.
+    run.hooked_index = -1;
+    OpenChannels();
+    if (run.first_run)
+        FirstRunNotice();
+    else
+        RedrawStatusLine();
+    Guard([&] { tnc.FlushTnc(); });
+
+    float const now = Now();
+    timers.device_poll_s = now - settings.device_poll_period_s + 5;
+    timers.last_key_s = now;
+    timers.channel_load_start_s = now;
+    timers.shared_save_s = now;
+    timers.fading_off_s = now;
+    book.last_receive_s = now;
+}
+
+// ---------------------------------------------------------------- the main loop
+
+void Station::Pass() {
+    errors.ClearNumber();
+    float const now = Now();
+    if (common::Elapsed(now, timers.housekeeping_base_s, HousekeepingPeriod_s)) Guard([&] { HousekeepingPass(); });
+    // A hold taken just before midnight would never come due by the plain difference.
+    if (pending.time_s != 0 && (now - pending.time_s > PendingHold_s || now < pending.time_s))
+        Guard([&] { tnc::CarryOutPending(pending, book, hooks.receive); });
+    if (TncInUse()) {
+        Guard([&] {
+            if (tnc::ReceiveReady(tnc)) tnc::ReceiveStep(tnc, book, pending, hooks.receive, trace, machine.clock);
+        });
+    }
+    scratch_key.clear();
+    if (run.mouse_present) Guard([&] { MouseStep(); });
+    Guard([&] { KeyboardStep(); });
+    Guard([&] { call(hooks.navigation_device); });
+    Guard([&] { call(hooks.weather_df_device); });
+    Guard([&] { call(hooks.street_output); });
+    machine.clock.Tick();
+}
+
+void Station::MouseStep() {
+    if (!hooks.cursor_handler) return;
+    platform::MouseState const state = machine.mouse.State();
+    if (hooks.cursor_handler(state) == "c") machine.mouse.SetPosition(320, run.map_centre_y);
+}
+
+void Station::HousekeepingPass() {
+    float const now = Now();
+    std::uniform_real_distribution<float> below_one(0.0f, 1.0f);
+    timers.housekeeping_base_s = now + below_one(m_random);
+    RefreshClockTexts();
+    m_random.seed(static_cast<unsigned>(machine.clock.NowDouble() * 1000));
+
+    call(hooks.net_minimize_hold);
+    if (now - book.last_receive_s > 9) {
+        pending.fix_pending = false;
+        if (IsOn(settings.dx_cluster)) call(hooks.dx_summary);
+    }
+    if (!settings.shared_dir.empty() &&
+        common::Elapsed(now, timers.shared_save_s, static_cast<float>(settings.shared_save_period_s))) {
+        timers.shared_save_s = now;
+        if (settings.operating_mode == 1) {
+            trace.file_name = settings.shared_dir + "VORN.DAT";
+            call(hooks.shared_data_save);
+        }
+    }
+    call(hooks.net_control);
+    call(hooks.hourly_tick);
+    call(hooks.station_alarm);
+    if (IsOn(settings.screen_saver) && common::Elapsed(now, timers.last_key_s, ScreenSaverDelay_s)) {
+        machine.screen.Clear();
+        machine.screen.Print(1, 1, "ScrnSaved...");
+    }
+    call(hooks.transmit_pass);
+    call(hooks.status_refresh);
+    run.object_pacing = IsOn(settings.hf) ? 2 : 1;
+    call(hooks.log_save);
+    if (common::Elapsed(now, timers.channel_load_start_s, 15)) {
+        call(hooks.channel_load);
+        timers.channel_load_start_s = now;
+    }
+    if (!IsOn(settings.fading) && common::Elapsed(now, timers.fading_off_s, 9999)) settings.fading = On;
+    call(hooks.space_mode);
+    call(hooks.meteor_slot);
+}
+
+void Station::KeyboardStep() {
+    if (scratch_key.empty()) scratch_key = machine.keyboard.Inkey();
+    if (!run.pushed_key.empty()) {
+        scratch_key = run.pushed_key;
+        run.pushed_key.clear();
+    }
+    if (scratch_key.empty()) return;
+    trace.scratch_line = scratch_key;
+    run.command_key = common::Upper(scratch_key);
+    std::string const key = run.command_key;
+    bool const handled = hooks.dispatch_key && hooks.dispatch_key(key);
+    if (!handled && key == "Q") Quit();
+    scratch_key.clear();
+    run.command_key.clear();
+    timers.last_key_s = Now();
+    if (run.text_screen) {
+        machine.screen.Print(1, 60, " SCREEN is DOZing...");
+        run.screen_name = "DOZ";
+    }
+    if (run.screen_name != "MAP") run.hooked_index = -1;
+    call(hooks.after_key);
+}
+
+void Station::Quit() {
+    platform::Screen& screen = machine.screen;
+    trace.file_name = RestoreFile;
+    if (!machine.home.Exists(RestoreFile))
+        screen.Print(console.BottomRow() - 4, 1, std::string("File ") + RestoreFile + " not found!...");
+    screen.Clear();
+    int row = 1;
+    for (char const* line : QuitLines) screen.Print(row++, 1, line);
+    screen.Print(static_cast<int>(0.4 * screen.TextRows()), 1, " Hit RETURN to go back to program.  Hit Q to quit..");
+    std::string const key = common::Upper(console.WaitKey());
+    if (key != "Q") {
+        console.ClearRow(console.PromptRow());
+        screen.Print(console.PromptRow(), 2, ResumedLine);
+        return;
+    }
+    Guard([&] { call(hooks.restore_tnc); });
+    trace.file_name = settings.shared_dir + "BACKUP.BK";
+    Guard([&] { call(hooks.save_backup); });
+    console.Beep(2);
+    throw ProgramEnd{0};
+}
+
+// ---------------------------------------------------------------- status and saving
+
+void Station::RedrawStatusLine() {
+    if (hooks.redraw_status_line)
+        hooks.redraw_status_line();
+    else
+        DrawStatusLines();
+}
+
+void Station::DrawStatusLines() {
+    Settings const& s = settings;
+    auto pick = [](int flag, char const* on, char const* off) { return IsOn(flag) ? on : off; };
+
+    std::string status = TncInUse() && IsOn(s.transmitting) ? " XMT " : " xmt ";
+    status += IsOn(s.qrt) ? "| QRT " : pick(s.log_on, "| LOG ", "| log ");
+    status += pick(s.objects_uplink, "| UP ", "| up ");
+    status += pick(s.dead_reckoning, "| DR ", "| dr ");
+    status += IsOn(s.morse_frequency) ? "|FREQ" : IsOn(s.weather_flag) ? "| WX " : pick(s.morse_enabled, "| CW ", "| cw ");
+    status += pick(s.position_filter, "|pfl", "|PFL");
+    status += IsOn(s.dx_cluster)             ? "| *DX* "
+              : IsOn(s.grid_square_mode)     ? "|GDinTO"
+              : !IsOn(s.other_packets_filter) ? "| othr "
+              : IsOn(s.special_mode)         ? "|*SPCL*"
+                                             : "| BCNS ";
+    status += pick(s.dual_port, "| 2*", "|   ");
+    status += IsOn(s.hf) ? "HF  " : "VHF ";
+    status += pick(s.fading, "|FADE", "|fade");
+    status += "|" + Fit(s.unproto_path.size() > 1 ? std::string_view(s.unproto_path).substr(1) : "", 28);
+
+    std::string field = IsOn(s.weather_station) ? "| wx  " : "| TNC ";
+    struct Device {
+        bool on;
+        char const* text;
+    };
+    Device const devices[] = {
+        {s.df_unit != 0, "| df  "},
+        {IsOn(s.nmea_on_tnc_port), "| spm "},
+        {IsOn(s.single_port_sharing), "| hsp "},
+        {IsOn(s.single_port_sharing) && s.tnc_type == 9, "| pco "},
+        {IsOn(s.gps), "| gps "},
+        {IsOn(s.street_output), "|strts"},
+        {IsOn(s.arnav), "|arnav"},
+        {IsOn(s.delorme_output), "|dlrme"},
+    };
+    for (Device const& d : devices)
+        if (d.on) field = d.text;
+    if (IsOn(s.gps) || s.df_unit != 0 || IsOn(s.weather_station) || IsOn(s.street_output) || IsOn(s.arnav))
+        field = common::Upper(field);
+    static constexpr char const* DxFilters[] = {"ALL ", "HF  ", "VHF "};
+    std::string line = IsOn(s.df_signal) ? " DFS " : "     ";
+    line += field;
+    line += IsOn(s.screen_saver) ? "| SCRNSVR " : "| " + s.tnc_rate + "    ";
+    line += "|" + common::NumberText(s.morse_wpm);
+    line += pick(s.hf_gate, "|GFL", "|gfl");
+    line += IsOn(s.direct_only_filter) ? "|DIRECT" : pick(s.junk_filter, "| JUNK ", "| junk ");
+    line += "|" + Fit(common::NumberText(s.device_poll_period_s) + "/" + common::NumberText(s.device_transmit_period_s), 7);
+    line += pick(s.dgps, "|DGPS", "|dgps");
+    line += "|MYA " + Fit(s.alias_call, 6);
+    line += "|    ";
+    line += "| " + std::string(DxFilters[s.dx_spot_filter >= 0 && s.dx_spot_filter <= 2 ? s.dx_spot_filter : 0]);
+    line += IsOn(s.quiet_sounds) ? "| beeps " : "| BEEPS ";
+
+    int const status_row = console.LineNoteRow();
+    int const device_row = console.PromptRow();
+    console.ClearRow(device_row);
+    console.Print(device_row, 1, Fit(line, 80));
+    console.ClearRow(status_row);
+    console.Print(status_row, 1, Fit(status, 80));
+    console.BoxCells(device_row, status_row, 1, 80, platform::LightRed);
+}
+
+void Station::SaveConfigDialogue() {
+    int const bottom = console.BottomRow();
+    console.ClearRow(bottom - 1);
+    console.ClearRow(bottom);
+    console.Print(bottom - 1, 1, " You may specify a 3 char extension to your CFIG filename so that when you");
+    console.Print(bottom, 1, " invoke VORN from DOS, you can use a /XXX switch to choose your CFIG file.");
+    console.BoxCells(bottom - 1, bottom, 1, 80, platform::Yellow);
+    std::string const answer = console.AskLine("Enter an alternate CFIGfile extension (ie, GPS,WX,HF,MOB, etc) (VRN)");
+    settings.config_extension = ExtensionFromAnswer(answer);
+    settings.config_name = ConfigName(settings.config_extension);
+    console.ClearRow(console.PromptRow());
+    console.Print(console.PromptRow(), 1, " Saving Config to " + settings.config_name + "...");
+    std::string const name = ConfigDosName(settings.config_name);
+    trace.file_name = name;
+    Guard([&] {
+        try {
+            WriteConfig(machine.home.Resolve(name), settings);
+        } catch (platform::RunError const& e) {
+            // A file that cannot be written is reported by its name.
+            if (e.Number() != platform::ErrorNumber::DeviceIo) throw;
+            throw platform::RunError{platform::ErrorNumber::BadFileName, e.what()};
+        }
+    });
+    RedrawStatusLine();
+}
+
+}  // namespace station::core

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/screen.h"
+#include "platform/serial.h"
+#include "station/core/console.h"
+#include "station/core/error_handler.h"
+#include "station/core/hooks.h"
+#include "station/settings/settings.h"
+#include "station/tnc/tnc.h"
+
+namespace platform {
+class Clock;
+class Home;
+class Keyboard;
+class Mouse;
+class Speaker;
+struct Devices;
+}  // namespace platform
+
+namespace station::core {
+
+// The machine as the station sees it. Tests fill it with fakes; the program takes it
+// from the harness's devices.
+struct Machine {
+    platform::Screen& screen;
+    platform::Keyboard& keyboard;
+    platform::Clock& clock;
+    platform::Speaker& speaker;
+    platform::Mouse& mouse;
+    platform::Home const& home;
+    // Opens a port from its classic description ("COM1:4800,N,8,1,CS0,DS0,CD0").
+    std::function<std::unique_ptr<platform::SerialPort>(std::string_view description)> open_port;
+    // The run is over (--run-for, a closed window): every wait gives up.
+    std::function<bool()> time_is_up;
+    std::vector<std::string> program_args;    // "/XXX", "/B"
+};
+Machine MachineOf(platform::Devices& devices);
+
+// Timers of the loop, all seconds since midnight.
+struct LoopTimers {
+    float housekeeping_base_s = 0;
+    float last_key_s = 0;
+    float channel_load_start_s = 0;
+    float device_poll_s = 0;
+    float shared_save_s = 0;
+    float fading_off_s = 0;
+};
+
+constexpr float HousekeepingPeriod_s = 4.5f;     // plus a random part below one second
+constexpr float PendingHold_s = 2.3f;
+constexpr float ScreenSaverDelay_s = 300;
+
+constexpr char const* WarningLine = "*** WARNING!   NOT TO BE USED AS AN AID TO NAVIGATION! ***";
+constexpr char const* SuspendedLine =
+    " **|  Packet Processing is SUSPENDED while YELLOW-boxed PROMPTS are visible |**";
+constexpr char const* ResumedLine = "VORN HAS RESUMED PROCESSING... Enter next VORN command...";
+
+// The station program's state and its one thread of control: start-up, the main loop
+// with its housekeeping pass, quitting, and the error handler around every step.
+class Station {
+public:
+    explicit Station(Machine machine);
+
+    // ---- the run
+    // Start-up and the loop until quit, a fatal error or the end of the run; the exit code.
+    int Run();
+    void StartUp();
+    // One pass of the main loop, in its fixed order.
+    void Pass();
+    void HousekeepingPass();
+    void KeyboardStep();
+    // The quit screen: Q ends the program (ProgramEnd{0}), any other key goes back.
+    void Quit();
+
+    // ---- pieces other Parts call
+    void RedrawStatusLine();
+    void DrawStatusLines();                  // the core's own status and device lines
+    void RefreshClockTexts();
+    void SetTextRowMode(int rows);
+    // The SAVE dialogue: asks for the extension and writes the configuration file.
+    void SaveConfigDialogue();
+    bool TncInUse() const;
+    float Now() const;
+
+    Machine machine;
+    StationHooks hooks;
+    Settings settings;
+    RunState run;
+    RunTrace trace;
+    ClockTexts clock_texts;
+    Console console;
+    ErrorHandler errors;
+    tnc::TncChannel tnc;
+    std::unique_ptr<platform::SerialPort> device;   // the second channel
+    tnc::ReceiveBook book;
+    tnc::PendingUpdate pending;
+    LoopTimers timers;
+    platform::Block cursor_image;            // the map cursor, 9 x 7 pixels
+    std::string scratch_key;                 // a key or a command the mouse left
+
+private:
+    void SetGraphicsMode();
+    void TitleScreen();
+    void ReadConfiguration();
+    void OpenChannels();
+    void FirstRunNotice();
+    void MouseStep();
+    void Guard(std::function<void()> const& step) { errors.Run(step); }
+
+    std::minstd_rand m_random;
+};
+
+}  // namespace station::core
