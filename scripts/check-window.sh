@@ -18,7 +18,7 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/home"   # an empty home: nothing arrives, so both runs see the same
-common=(--home "$work/home" --clock "2024-05-20 12:15:00" --run-for 3)
+common=(--home "$work/home" --clock "2024-05-20 12:15:00" --run-for 2)
 
 "$vorn" --headless "${common[@]}" --screenshot "$work/headless.png" --dump-screen "$work/headless.txt"
 xvfb-run -a -s "-screen 0 1280x1024x24" \
