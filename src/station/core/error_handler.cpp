@@ -36,7 +36,13 @@ Verdict ErrorHandler::Handle(int number) {
     using platform::ErrorNumber;
     m_number = number;
     ++m_count;
-    auto notice = [&](std::string const& text) { m_console.Print(NoticeRow, NoticeCol, text); };
+    // A notice longer than the rest of the top row goes on at the start of the next,
+    // as printed text does.
+    auto notice = [&](std::string const& text) {
+        size_t const room = static_cast<size_t>(platform::Screen::Columns - NoticeCol + 1);
+        m_console.Print(NoticeRow, NoticeCol, text.substr(0, room));
+        if (text.size() > room) m_console.Print(NoticeRow + 1, 1, text.substr(room, platform::Screen::Columns));
+    };
     switch (static_cast<ErrorNumber>(number)) {
     case ErrorNumber::DeviceIo:
         notice("  I/O-glitch-");

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/clock.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
