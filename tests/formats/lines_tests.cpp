@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "../platform/scratch_dir.h"
+
 namespace {
 
 std::vector<std::string> All(formats::LineSource& in) {
@@ -22,7 +24,7 @@ TEST(TextLines, CutLikeTheFileReader) {
     for (std::string const& text : {std::string("a\r\nb\r\n"), std::string("a\r\n\r\n"), std::string("a\nb\rc"),
                                    std::string("\r\r\n\n"), std::string(""), std::string("a\x1a" "b\r\n"),
                                    long_line + "\r\nnext", std::string("last")}) {
-        auto const path = std::filesystem::temp_directory_path() / "vorn_text_lines.txt";
+        auto const path = test_support::ScratchDir() / "text_lines.txt";
         std::ofstream(path, std::ios::binary) << text;
         formats::FileLines file(path);
         formats::TextLines memory(text);

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "../platform/scratch_dir.h"
 #include "formats/lines.h"
 
 namespace {
@@ -268,7 +269,7 @@ TEST(ReadMap, TruncatedAndBinaryFilesLoadAsFarAsTheyGo) {
 }
 
 TEST(ReadMap, TenMegabyteLinesFromAFile) {
-    auto const path = std::filesystem::temp_directory_path() / "vorn_map_long_line.map";
+    auto const path = test_support::ScratchDir() / "long_line.map";
     {
         std::ofstream out(path, std::ios::binary);
         out << std::string(10 << 20, '7') << "\r\n" << Header.substr(Header.find('\n') + 1) << "ASCII\r\n0,0\r\n 4 ,";
