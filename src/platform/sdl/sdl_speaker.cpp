@@ -18,8 +18,8 @@ constexpr int16_t Amplitude = 4000;
 // frequency only lets its duration pass, which programs use for pauses.
 constexpr double LowestHz = 37;
 constexpr double HighestHz = 32767;
-// Tones queued beyond this are dropped, so a program that never waits for its
-// sounds cannot build up minutes of backlog.
+// Tones beyond this much queued sound are cut or dropped, so a program that never
+// waits for its sounds cannot build up minutes of backlog.
 constexpr double MaxQueuedSeconds = 5;
 
 class SdlSpeaker final : public Speaker {
@@ -35,9 +35,9 @@ public:
 
     void Sound(double freq_hz, double duration_ticks) override {
         if (!(duration_ticks > 0) || !std::isfinite(freq_hz)) return;
-        double const seconds = std::min(duration_ticks / TicksPerSecond, MaxQueuedSeconds);
         double const queued = SDL_GetQueuedAudioSize(m_device) / (sizeof(int16_t) * double(SampleRate));
-        if (queued + seconds > MaxQueuedSeconds) return;
+        double const seconds = std::min(duration_ticks / TicksPerSecond, MaxQueuedSeconds - queued);
+        if (seconds <= 0) return;
         size_t const count = static_cast<size_t>(seconds * SampleRate);
         m_samples.assign(count, 0);
         if (freq_hz >= LowestHz && freq_hz <= HighestHz) {
