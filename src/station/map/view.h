@@ -4,6 +4,7 @@
 #include <span>
 #include <string_view>
 
+#include "platform/screen.h"
 #include "station/settings/settings.h"
 
 namespace station::map {
@@ -33,6 +34,9 @@ struct View {
     float range_miles = LargestRange;
     bool perspective = false;
     GeoPoint cursor;
+    // Where the cursor image was last drawn (it is taken off by drawing it again);
+    // a redraw that clears the screen forgets it.
+    std::optional<platform::Point> cursor_drawn;
 
     GeoPoint Centre() const { return {centre_lat_deg, centre_lon_deg}; }
 };
