@@ -248,9 +248,13 @@ void Station::Pass() {
     errors.ClearNumber();
     float const now = Now();
     if (common::Elapsed(now, timers.housekeeping_base_s, HousekeepingPeriod_s)) Guard([&] { HousekeepingPass(); });
-    // A hold taken just before midnight would never come due by the plain difference.
-    if (pending.time_s != 0 && (now - pending.time_s > PendingHold_s || now < pending.time_s))
-        Guard([&] { tnc::CarryOutPending(pending, book, hooks.receive); });
+    if (pending.time_s != 0) {
+        // A hold taken just before midnight would never come due by the plain
+        // difference; it is counted on across midnight.
+        float held = now - pending.time_s;
+        if (held < 0) held += common::SecondsPerDay;
+        if (held > PendingHold_s) Guard([&] { tnc::CarryOutPending(pending, book, hooks.receive); });
+    }
     if (TncInUse()) {
         Guard([&] {
             if (tnc::ReceiveReady(tnc)) tnc::ReceiveStep(tnc, book, pending, hooks.receive, trace, machine.clock);
@@ -337,12 +341,13 @@ void Station::KeyboardStep() {
 void Station::Quit() {
     platform::Screen& screen = machine.screen;
     trace.file_name = RestoreFile;
-    if (!machine.home.Exists(RestoreFile))
-        screen.Print(console.BottomRow() - 4, 1, std::string("File ") + RestoreFile + " not found!...");
     screen.Clear();
     int row = 1;
     for (char const* line : QuitLines) screen.Print(row++, 1, line);
     screen.Print(static_cast<int>(0.4 * screen.TextRows()), 1, " Hit RETURN to go back to program.  Hit Q to quit..");
+    // Shown on the quit screen itself so that the missing file is seen.
+    if (!machine.home.Exists(RestoreFile))
+        screen.Print(console.BottomRow() - 4, 1, std::string("File ") + RestoreFile + " not found!...");
     std::string const key = common::Upper(console.WaitKey());
     if (key != "Q") {
         console.ClearRow(console.PromptRow());

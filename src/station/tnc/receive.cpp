@@ -1,5 +1,7 @@
 #include "station/tnc/tnc.h"
 
+#include <algorithm>
+
 #include "platform/clock.h"
 
 namespace station::tnc {
@@ -29,11 +31,16 @@ void CarryOutPending(PendingUpdate& pending, ReceiveBook& book, ReceiveHooks con
 }
 
 bool ReceiveReady(TncChannel& tnc) {
-    if (tnc.HoldsLine()) return true;
+    if (tnc.HoldsLine() || tnc.StalePartial()) return true;
     int const waiting = tnc.Waiting();
+    if (waiting >= ReceiveThreshold) return true;
     // A line already begun in the assembly buffer is finished by its last few
-    // characters, however few they are.
-    return waiting >= ReceiveThreshold || (waiting > 0 && !tnc.AssemblyBuffer().empty());
+    // characters, however few they are. The line feed left behind by the last
+    // carriage return begins nothing.
+    std::string const& buffer = tnc.AssemblyBuffer();
+    bool const begun = std::any_of(buffer.begin(), buffer.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) >= 32 || c == Stx; });
+    return waiting > 0 && begun;
 }
 
 void ReceiveStep(TncChannel& tnc, ReceiveBook& book, PendingUpdate& pending, ReceiveHooks const& hooks,
@@ -41,7 +48,7 @@ void ReceiveStep(TncChannel& tnc, ReceiveBook& book, PendingUpdate& pending, Rec
     double const entered = clock.Uptime();
     // Lines that arrived in one read with the line before are cut without waiting
     // for more characters, so a frame heard on a quiet channel is shown at once.
-    while (tnc.HoldsLine() || tnc.Waiting() > 0) {
+    while (tnc.HoldsLine() || tnc.Waiting() > 0 || tnc.StalePartial()) {
         trace.trace_tag = "Hrd:";
         std::string line = tnc.GetTncLine();
         book.last_receive_s = clock.Now();

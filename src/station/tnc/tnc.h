@@ -82,6 +82,9 @@ public:
     std::string GetTncLine();
     // A complete line is already assembled and can be cut without reading.
     bool HoldsLine() const;
+    // A begun line has waited a whole read time-out for its end: it is taken as it
+    // stands rather than glued to whatever the TNC sends next.
+    bool StalePartial() const;
     std::string const& AssemblyBuffer() const { return m_assembly; }
 
 private:
@@ -93,6 +96,7 @@ private:
     std::unique_ptr<platform::SerialPort> m_port;
     std::string m_rate{DefaultRate};
     std::string m_assembly;
+    double m_last_arrival_s = 0;     // uptime of the last characters appended
 };
 
 // ---------------------------------------------------------------- receive bookkeeping

@@ -70,11 +70,17 @@ void TncChannel::FlushTnc() {
 
 bool TncChannel::HoldsLine() const { return m_assembly.find('\r') != std::string::npos; }
 
+bool TncChannel::StalePartial() const {
+    bool const begun = std::any_of(m_assembly.begin(), m_assembly.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) >= 32 || c == Stx; });
+    return begun && !HoldsLine() && m_clock.Uptime() - m_last_arrival_s >= ReadTimeout_s;
+}
+
 std::string TncChannel::GetTncLine() {
     double const start = m_clock.NowDouble();
     std::string line;
     for (;;) {
-        if (std::fabs(m_clock.NowDouble() - start) >= ReadTimeout_s) {
+        if (std::fabs(m_clock.NowDouble() - start) >= ReadTimeout_s || StalePartial()) {
             line.swap(m_assembly);
             m_assembly.clear();
             break;
@@ -98,9 +104,10 @@ std::string TncChannel::GetTncLine() {
             break;
         }
         int const waiting = Waiting();
-        if (waiting > 0)
+        if (waiting > 0) {
             m_assembly += m_port->Read(waiting);
-        else
+            m_last_arrival_s = m_clock.Uptime();
+        } else
             m_clock.Tick();
     }
     // The line feed after the previous carriage return and other leading control

@@ -50,6 +50,11 @@ struct Rig {
                   home,
                   [this](std::string_view description) -> std::unique_ptr<platform::SerialPort> {
                       opened.emplace_back(description);
+                      if (!port_map_lines.empty()) {
+                          platform::PortMap map;
+                          for (auto const& line : port_map_lines) map.Add(line);
+                          return platform::OpenPort(map, description, clock, &home);
+                      }
                       if (description.substr(0, 5) == "COM1:" && next_tnc) return std::move(next_tnc);
                       throw platform::RunError{platform::ErrorNumber::DeviceIo, std::string(description)};
                   },
@@ -78,6 +83,7 @@ struct Rig {
     platform::NoMouse mouse;
     std::unique_ptr<platform::SerialPort> next_tnc;
     std::vector<std::string> opened;
+    std::vector<std::string> port_map_lines;   // "COM1=replay:FILE": ports from the platform
 };
 
 // A console on its own for the prompt helpers.

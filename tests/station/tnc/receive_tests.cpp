@@ -87,6 +87,25 @@ TEST(ReceiveStep, IsReadyForAFinishedLineEvenWithFewCharactersWaiting) {
     EXPECT_TRUE(ReceiveReady(q.tnc));    // its last four characters finish it
 }
 
+TEST(ReceiveStep, ABegunLineLeftWithoutItsEndIsTakenAfterTheTimeOut) {
+    Receiver r;
+    auto* port = r.Attach(std::make_unique<platform::FakeSerialPort>());
+    port->Feed("A>B:one\r\nA>B:tw");
+    r.Step();
+    EXPECT_EQ(r.decoded, std::vector<std::string>{"A>B:one"});
+    EXPECT_FALSE(ReceiveReady(r.tnc));
+    r.clock.Advance(ReadTimeout_s);
+    ASSERT_TRUE(ReceiveReady(r.tnc));
+    double const before = r.clock.Uptime();
+    r.Step();
+    EXPECT_EQ(r.decoded.back(), "A>B:tw");
+    EXPECT_EQ(r.clock.Uptime(), before);   // no second time-out spent on it
+    // The next frame stands on its own instead of behind the fragment.
+    port->Feed("N0CALL>APRS:>next\r");
+    r.Step();
+    EXPECT_EQ(r.decoded.back(), "N0CALL>APRS:>next");
+}
+
 TEST(ReceiveStep, HandsEachRemainderToDecodingInTurn) {
     Receiver r;
     auto* port = r.Attach(std::make_unique<platform::FakeSerialPort>());
