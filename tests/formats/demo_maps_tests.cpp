@@ -195,7 +195,8 @@ TEST(DemoMaps, EveryMapFitsAStationSlot) {
         EXPECT_EQ(slot->label_count, static_cast<int>(demo->labels.size())) << demo->file;
         EXPECT_EQ(slot->compressed, demo->compressed) << demo->file;
         for (int i = 1; i <= slot->point_count; ++i) {
-            if (slot->points[i].x != 0) EXPECT_TRUE(formats::FitsCompressed(slot->points[i].x, slot->points[i].y));
+            formats::MapPoint const p = slot->points[i];
+            EXPECT_TRUE(p.x == 0 || formats::FitsCompressed(p.x, p.y)) << demo->file << " entry " << i;
         }
     }
     formats::FileLines in(std::string(SOURCE_ROOT) + "/demo/MAPLIST.USA");
