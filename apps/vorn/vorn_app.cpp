@@ -21,7 +21,12 @@ void ConnectParts(station::core::Station&, platform::Devices&) {}
 // --dump-tables and --trace, written through the Parts that own the tables and the
 // trace; the screen outputs are written by the harness.
 void WriteRunOutputs(station::core::Station& station, platform::HarnessOptions const& options) {
-    if (!options.dump_tables.empty() && station.hooks.dump_tables) station.hooks.dump_tables(options.dump_tables);
+    if (!options.dump_tables.empty()) {
+        if (station.hooks.dump_tables)
+            station.hooks.dump_tables(options.dump_tables);
+        else
+            station.WriteOwnRecords(options.dump_tables);
+    }
     if (!options.trace.empty() && station.hooks.write_trace) station.hooks.write_trace(options.trace);
 }
 

@@ -361,6 +361,13 @@ void Station::Quit() {
     throw ProgramEnd{0};
 }
 
+void Station::WriteOwnRecords(std::string const& path) const {
+    platform::LineWriter out(path);
+    out.Line("station 0: " + std::string(settings.own_record.Trimmed()));
+    out.Line("latest 0: " + std::string(settings.beacon_record.Trimmed()));
+    out.Close();
+}
+
 // ---------------------------------------------------------------- status and saving
 
 void Station::RedrawStatusLine() {

@@ -87,6 +87,9 @@ public:
     // The SAVE dialogue: asks for the extension and writes the configuration file.
     void SaveConfigDialogue();
     bool TncInUse() const;
+    // The own station record and the beacon record, for --dump-tables while no
+    // station table is connected.
+    void WriteOwnRecords(std::string const& path) const;
     float Now() const;
 
     Machine machine;
