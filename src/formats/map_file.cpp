@@ -1,6 +1,7 @@
 #include "formats/map_file.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "common/numbers.h"
 
@@ -205,7 +206,18 @@ std::string one_line(std::string_view text, bool label_name = false) {
     return out;
 }
 
-std::string cut(std::string text, int width) {
+// A label's latitude or longitude, cut to width. The number form turns to E notation
+// for tiny values ("1.234567E-04"), and a cut E form reads back as another place
+// ("1.23"), so such a value is written in plain decimals instead.
+std::string coordinate_text(float value, int width) {
+    std::string text = common::NumberText(value);
+    if (text.find('E') != std::string::npos) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.8f", static_cast<double>(value));
+        text = buf;
+        if (text.starts_with("0.")) text.erase(0, 1);
+        if (text.starts_with("-0.")) text.erase(1, 1);
+    }
     if (static_cast<int>(text.size()) > width) text.resize(width);
     return text;
 }
@@ -335,8 +347,8 @@ Form WriteMap(EditorMap const& map, Form form, LineSink& out) {
         EditorLabel const& label = map.labels[k];
         if (label.lat_deg < 0) w1 = p + 1;
         if (label.lon_deg < 0) w2 = p + 2;
-        out.Line(one_line(label.name, true) + "," + cut(common::NumberText(label.lat_deg), w1) + "," +
-                 cut(common::NumberText(label.lon_deg), w2) + "," + common::NumberText(label.range_miles));
+        out.Line(one_line(label.name, true) + "," + coordinate_text(label.lat_deg, w1) + "," +
+                 coordinate_text(label.lon_deg, w2) + "," + common::NumberText(label.range_miles));
     }
     return form;
 }

@@ -336,6 +336,17 @@ TEST(WriteMap, LabelCutsFollowScaleAndSign) {
         << text;
 }
 
+TEST(WriteMap, TinyCoordinatesAreCutAsDecimalsNotAsExponents) {
+    auto map = ReadEditor(Header + Crlf({"ASCII", "0,0", " 4 ,Rd", "1,2", " 0,-1", "0,x"}));
+    map->header[formats::header_line::Scale].value = 3000;   // P = 8
+    map->label_count = 2;
+    map->labels[1] = {"Equator", 0.0001234567f, 78.45678f, 16};
+    map->labels[2] = {"South", -0.0001234567f, -1e-8f, 16};
+    std::string const text = Write(*map, formats::Form::Ascii);
+    EXPECT_NE(text.find("\r\nEquator,.0001234,78.45678,16\r\nSouth,-.0001234,-.00000001,16\r\n"), std::string::npos)
+        << text;
+}
+
 TEST(WriteMap, LabelPrecisionBoundaries) {
     struct Case {
         float scale;
