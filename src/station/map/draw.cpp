@@ -13,7 +13,6 @@ namespace {
 constexpr float DegPerRad = 57.296f;
 constexpr float KmPerMile = 1.609f;
 constexpr int CellWidth = 8;
-constexpr float BorderLeastDetail = 0.5f;   // smaller maps never get a border
 constexpr float FilledBorderLimit = 4096;   // larger maps are never filled (they would cover all)
 constexpr int TrackSlots = 200;
 

@@ -62,6 +62,9 @@ constexpr uint16_t RailPattern = 0x00FF;
 // or leave the picture as it is for plots drawn over it (no lines). Lasts one redraw.
 enum class LineMode { Normal, NoLines, Overlay };
 
+// With the border display, the detail range is held between this and the view range.
+constexpr float BorderLeastDetail = 0.5f;
+
 struct DrawState {
     FeatureSwitches features;
     // Labels and map borders of ranges below this are not shown.
