@@ -254,3 +254,28 @@ TEST_F(Selection, EmptyListEndsWithoutAnyMap) {
 }
 
 }  // namespace
+
+namespace {
+
+// The demo station home as shipped: every map of its list loads within a slot.
+TEST(DemoHome, EveryListedMapLoadsWithinItsSlot) {
+    auto state = std::make_unique<station::map::MapState>();
+    map_test::FakeHost host(std::string(SOURCE_ROOT) + "/demo", *state);
+    host.SetView(44.94f, 123.03f, 128);   // the demo configuration's view
+    std::string name = "MAPLIST.USA";
+    ASSERT_EQ(station::map::ReadMapList(*state, name, host), station::map::MapOutcome::Done);
+    ASSERT_GE(state->map_count, 1);
+    ASSERT_EQ(station::map::ChooseMap(*state, host), station::map::MapOutcome::Done);
+    for (int i = 1; i <= state->map_count; ++i) {
+        state->selected = i;
+        ASSERT_EQ(station::map::ShowMap(*state, host), station::map::MapOutcome::Done);
+        auto const& slot = state->slots[state->current_slot];
+        EXPECT_EQ(slot.name, state->maps[i].name) << i;
+        EXPECT_TRUE(slot.notice.empty()) << slot.notice;
+        EXPECT_GT(slot.map.point_count, 1) << i;
+    }
+    EXPECT_FALSE(state->last_load_failed);
+    EXPECT_FALSE(host.ended);
+}
+
+}  // namespace
