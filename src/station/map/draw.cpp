@@ -121,6 +121,7 @@ FeatureStyle StyleOf(int c, FeatureSwitches const& f, bool border_display) {
 }
 
 int BorderColour(float range) {
+    if (!std::isfinite(range)) return platform::LightBlue;
     int c = range > 0 ? static_cast<int>(std::floor(std::log2(range) + 0.00001f)) + 9 : 9;
     if (c < 9) c = 9;
     if (c > 15) c -= 7;

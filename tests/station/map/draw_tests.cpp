@@ -1,5 +1,6 @@
 #include "station/map/draw.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -288,6 +289,16 @@ TEST(BadInput, ViewRangeOfZeroStillDraws) {
     EXPECT_NE(s.Row(25).find("Statute Mi"), std::string::npos);
 }
 
+TEST(BadInput, DamagedMapListEntriesDrawNothingStrange) {
+    MapScreen s;
+    s.state.border_display = true;
+    s.state.hierarchy = true;
+    s.state.detail_range_miles = 1;
+    s.Draw(nullptr, {Entry("INF", 39.5f, 76.5f, INFINITY), Entry("NAN", NAN, NAN, NAN), Entry("NEG", 39.5f, 76.5f, -64),
+                     Entry("FAR", 89, -179, 8192), Entry("HUGE", 39.5f, 76.5f, 1e30f)});
+    EXPECT_NE(s.Row(25).find("Use SPACE BAR"), std::string::npos);
+}
+
 TEST(BadInput, NoMapInTheSlotDrawsTheStatusRowOnly) {
     MapScreen s;
     s.Draw(nullptr);
@@ -416,7 +427,7 @@ TEST(MapBorders, BorderDisplayBoxesMapsAboveTheDetailRange) {
 }
 
 TEST(MapBorders, ColourFollowsTheRange) {
-    struct { float range; int colour; } const cases[] = {{64, 15}, {128, 9}, {1, 9}, {0.5f, 9}, {8, 12}, {4096, 14}};
+    struct { float range; int colour; } const cases[] = {{64, 15}, {128, 9}, {1, 9}, {0.5f, 9}, {8, 12}, {4096, 14}, {0, 9}, {-4, 9}, {INFINITY, 9}, {NAN, 9}};
     for (auto c : cases) EXPECT_EQ(BorderColour(c.range), c.colour) << c.range;
 }
 
