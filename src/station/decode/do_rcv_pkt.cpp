@@ -125,7 +125,7 @@ bool is_arnav_block(Decoding const& d) { return d.Info(1) == Stx && IsOn(d.Ctx()
 bool is_compressed(Decoding const& d) { return d.Accept99(); }
 bool is_query(Decoding const& d) { return EqualNoCase(d.InfoText(1, 6), "?VORN?"); }
 bool is_weather_query(Decoding const& d) {
-    return d.InfoText(1, 4) == "?WX?" && d.Ctx().tables.station[0].At(station_field::SymbolCode.col) == '_';
+    return d.InfoText(1, 4) == "?WX?" && d.Ctx().tables.Station(0).At(station_field::SymbolCode.col) == '_';
 }
 bool is_symbol_table(Decoding const& d) { return d.InfoText(1, 7) == "!VORN1<" && d.InfoLength() == 24; }
 bool is_net_minimize(Decoding const& d) {
@@ -192,7 +192,7 @@ void Decoding::Run() {
 
     // An identification beacon of a station already known says nothing new.
     if (m_header.destination_prefix.Text() == "ID" &&
-        !(m_tables.latest_index >= 0 && is_new_latest(m_tables.latest[m_tables.latest_index]))) {
+        !(m_tables.latest_index >= 0 && is_new_latest(m_tables.Latest(m_tables.latest_index)))) {
         set_tag(m_ctx, "ID: ");
         return finish();
     }
@@ -202,7 +202,7 @@ void Decoding::Run() {
     if (Info(1) == '$') {
         if (m_ctx.hooks.nmea) {
             int const i = m_tables.FindStation(m_header.source.Text());
-            if (i >= 0) m_out.record = m_tables.station[i];
+            if (i >= 0) m_out.record = m_tables.Station(i);
             m_ctx.hooks.nmea(m_line, m_header.colon, m_header.source.Text(), NmeaSource::Relayed, m_out);
         }
         return finish();
@@ -231,7 +231,7 @@ void Decoding::strip_prefixes() {
 // Navigation data that arrives on the TNC port itself. True when the line was taken.
 bool Decoding::navigation() {
     Settings const& s = m_ctx.settings;
-    StationRecord const& own = m_tables.station[0];
+    StationRecord const& own = m_tables.Station(0);
     int const pending = m_tables.pending_update_station;
     if (IsOn(s.nmea_on_tnc_port) && At(m_line, 1) == '$' && At(m_line, 7) == ',' && pending < 0) {
         m_tables.station_index = m_out.station_index = 0;
@@ -262,9 +262,9 @@ bool Decoding::navigation() {
     if (pending >= 0 && pending < table::StationSlots && Mid(m_line, 4, 4) == "VTG,") {
         set_tag(m_ctx, "LN2:");
         m_tables.station_index = m_out.station_index = pending;
-        m_out.record = m_tables.station[pending];
+        m_out.record = m_tables.Station(pending);
         if (m_ctx.hooks.nmea)
-            m_ctx.hooks.nmea(m_line, 0, m_tables.station[pending].Get(station_field::Call), NmeaSource::PendingCourse,
+            m_ctx.hooks.nmea(m_line, 0, m_tables.Station(pending).Get(station_field::Call), NmeaSource::PendingCourse,
                              m_out);
         return true;
     }
@@ -341,7 +341,7 @@ Next Decoding::TakeRawWeather() {
         index = m_tables.AddStation(m_header.source.Text());
         m_out.new_station = true;
     }
-    StationRecord record = m_tables.station[index];
+    StationRecord record = m_tables.Station(index);
     record.Put(station_field::ReceiptStamp, m_tables.clock_texts.receipt_stamp);
     record.Put(station_field::ReportStamp, m_tables.clock_texts.report_stamp);
     record.Put(station_field::Weather, text);
@@ -378,7 +378,7 @@ void Decoding::path_bookkeeping() {
     }
     int const li = m_tables.latest_index;
     if (!IsOn(s.dx_cluster)) {
-        DigiEntry& digi = m_tables.digipeaters[li];
+        DigiEntry& digi = m_tables.Digipeater(li);
         digi.Put(digi_field::Header, Left(m_line, m_header.colon));
         if (!m_header.digipeated) digi.Put(digi_field::Direct, "*");
     }
@@ -517,7 +517,7 @@ void Decoding::latest_text() {
     int const li = m_tables.latest_index;
     if (li <= 0 || li >= table::LatestSlots || !m_latest_new_text || m_object) return;
     Settings const& s = m_ctx.settings;
-    LatestRecord& latest = m_tables.latest[li];
+    LatestRecord& latest = m_tables.Latest(li);
     std::string_view const text = m_first_text ? m_comment_text : m_report_text;
     // Compared as the latest record keeps a text: cut to the info width, trailing
     // blanks removed.
@@ -532,7 +532,7 @@ void Decoding::latest_text() {
     if (!same_beacon && !IsOn(s.dx_cluster) && (IsOn(m_ctx.settings.special_accept) || IsOn(s.other_packets_filter))) {
         m_tables.AppendBeaconLog(latest);
         if (IsOn(s.morse_enabled)) {
-            LatestRecord const& newest = m_tables.beacon_log[m_tables.beacon_count];
+            LatestRecord const& newest = m_tables.BeaconLine(m_tables.beacon_count);
             packet_row(m_ctx, 6, newest.Text());
             if (m_ctx.hooks.morse) {
                 std::string words = "de ";
@@ -600,7 +600,7 @@ Header MyCall(DecodeContext& ctx, std::string_view line) {
     }
 
     std::string_view const source = h.source.Text();
-    if (source == tables.station[0].Get(station_field::Call) && s.operating_mode == 0) {
+    if (source == tables.Station(0).Get(station_field::Call) && s.operating_mode == 0) {
         set_tag(ctx, "My:");
         float const now = ctx.clock.Now();
         table::OwnSchedule& own = tables.own_schedule;
@@ -639,7 +639,7 @@ Header MyCall(DecodeContext& ctx, std::string_view line) {
     }
 
     // Old-style message: the destination is the own call.
-    if (!ctx.compared_call) ctx.compared_call = std::string(common::Trim(Left(tables.station[0].Text(), 9)));
+    if (!ctx.compared_call) ctx.compared_call = std::string(common::Trim(Left(tables.Station(0).Text(), 9)));
     int dest_end = colon;
     for (char mark : {',', '/'}) {
         int const p = InStr(line, dest_gt, mark);

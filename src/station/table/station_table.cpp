@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 #include <utility>
 
 #include "common/numbers.h"
@@ -21,13 +22,21 @@ struct PaddedCall {
     std::array<char, 10> text;
 };
 
-template <typename Record>
-int find_call(std::array<Record, StationSlots> const& records, int count, std::string_view call) {
+// The first entry 0..count whose call columns hold the call.
+template <typename Text>
+int find_call(std::string_view call, int count, int slots, Text text_of) {
     PaddedCall const wanted(call);
-    int const last = std::min(count, StationSlots - 1);
+    int const last = std::clamp(count, 0, slots - 1);
     for (int i = 0; i <= last; ++i)
-        if (wanted.Matches(records[i].Text())) return i;
+        if (wanted.Matches(text_of(i))) return i;
     return -1;
+}
+
+// Entry index+1..last take the places index..last-1; the entry removed from index
+// goes to last, out of use. Only the slot map moves.
+template <size_t N>
+void remove_from(std::array<uint8_t, N>& slots, int index, int last) {
+    std::rotate(slots.begin() + index, slots.begin() + index + 1, slots.begin() + last + 1);
 }
 
 // An index kept beside the table follows its entry when entry `gone` is removed.
@@ -49,12 +58,16 @@ bool is_new(LatestRecord const& record) { return common::TrimRight(record.Get(la
 }  // namespace
 
 Tables::Tables(Settings const& settings) : m_settings(settings) {
-    object_interval_s.fill(NewObjectInterval_s);
+    std::iota(m_station_slot.begin(), m_station_slot.end(), 0);
+    std::iota(m_latest_slot.begin(), m_latest_slot.end(), 0);
+    m_object_interval_s.fill(NewObjectInterval_s);
 }
 
 // ---------------------------------------------------------------- station table
 
-int Tables::FindStation(std::string_view call) const { return find_call(station, station_count, call); }
+int Tables::FindStation(std::string_view call) const {
+    return find_call(call, station_count, StationSlots, [this](int i) { return Station(i).Text(); });
+}
 
 int Tables::AddStation(std::string_view call) {
     station_count = std::clamp(station_count, 0, StationSlots - 2);
@@ -64,21 +77,21 @@ int Tables::AddStation(std::string_view call) {
         remove_station(tracked_station == 1 ? 2 : 1);
     }
     int const i = ++station_count;
-    StationRecord& r = station[i];
+    StationRecord& r = Station(i);
     r.Clear();
     r.Put(station_field::Call, call);
     r.Put(station_field::ReceiptStamp, clock_texts.receipt_stamp);
     r.PatchAt(station_field::Type.col, NewStationTail);
-    marked[i] = false;
-    object_next_s[i] = 0;
-    object_interval_s[i] = NewObjectInterval_s;
+    Marked(i) = false;
+    ObjectNext(i) = 0;
+    ObjectInterval(i) = NewObjectInterval_s;
     station_index = i;
     return i;
 }
 
 bool Tables::DeleteStation(int index) {
     if (index < 1 || index > station_count) return false;
-    if (station[index].At(station_field::Type.col) == '+' && index != 1) {
+    if (Station(index).At(station_field::Type.col) == '+' && index != 1) {
         if (hooks.delete_refused) hooks.delete_refused(KillNotDelete);
         return false;
     }
@@ -88,29 +101,21 @@ bool Tables::DeleteStation(int index) {
 
 void Tables::remove_station(int index) {
     if (index < 1 || index > station_count) return;
-    for (int k = index; k < station_count; ++k) {
-        station[k] = station[k + 1];
-        marked[k] = marked[k + 1];
-        object_next_s[k] = object_next_s[k + 1];
-        object_interval_s[k] = object_interval_s[k + 1];
-    }
-    station[station_count].Clear();
-    marked[station_count] = false;
+    remove_from(m_station_slot, index, station_count);
+    Station(station_count).Clear();
+    Marked(station_count) = false;
     --station_count;
     follow_removal(tracked_station, index);
     follow_removal(alarm_station, index);
     // A pending update names the entry its record belongs to; with that entry gone
-    // the record must not land on the station that moved into its slot.
+    // the record must not land on the station that moved into its place.
     follow_removal(pending_update_station, index);
     if (pending_update_station == 0) pending_update_station = -1;
     if (hooks.station_deleted) hooks.station_deleted(index);
 }
 
 void Tables::swap_stations(int a, int b) {
-    std::swap(station[a], station[b]);
-    std::swap(marked[a], marked[b]);
-    std::swap(object_next_s[a], object_next_s[b]);
-    std::swap(object_interval_s[a], object_interval_s[b]);
+    std::swap(m_station_slot[checked(a, StationSlots)], m_station_slot[checked(b, StationSlots)]);
     follow_swap(tracked_station, a, b);
     follow_swap(alarm_station, a, b);
     follow_swap(pending_update_station, a, b);
@@ -121,26 +126,27 @@ bool Tables::StoreRecord(int index, StationRecord const& record) {
     if (index < 0 || index >= StationSlots) return false;
     if (record.Get(station_field::TypeToPosition).find_first_of("%&") != std::string_view::npos) return false;
 
-    StationRecord const& old = station[index];
+    StationRecord& stored = Station(index);
     // About 80 yards normally; about 30 feet with the position filter, which also
     // keeps every weather and DF report in the track history.
-    double const threshold = IsOn(m_settings.position_filter) ? 0.005 : 0.04;
+    bool const filter = IsOn(m_settings.position_filter);
+    double const threshold = filter ? 0.005 : 0.04;
     char const symbol = record.At(station_field::SymbolCode.col);
     bool const moved =
-        (IsOn(m_settings.position_filter) && (symbol == '_' || symbol == 'W' || symbol == '\\')) ||
-        std::fabs(number_at(record, station_field::LatitudeNumber) - number_at(old, station_field::LatitudeNumber)) >
+        (filter && (symbol == '_' || symbol == 'W' || symbol == '\\')) ||
+        std::fabs(number_at(record, station_field::LatitudeNumber) - number_at(stored, station_field::LatitudeNumber)) >
             threshold ||
-        std::fabs(number_at(record, station_field::LongitudeNumber) - number_at(old, station_field::LongitudeNumber)) >
-            threshold ||
+        std::fabs(number_at(record, station_field::LongitudeNumber) -
+                  number_at(stored, station_field::LongitudeNumber)) > threshold ||
         common::TrimRight(record.Get(station_field::MovementTail)) !=
-            common::TrimRight(old.Get(station_field::MovementTail));
+            common::TrimRight(stored.Get(station_field::MovementTail));
     if (moved && index == alarm_station) alarm_raised = true;
 
-    if (hooks.draw_trail) hooks.draw_trail(index, old);
-    char const old_type = old.At(station_field::Type.col);
+    if (hooks.draw_trail) hooks.draw_trail(index, stored);
+    char const old_type = stored.At(station_field::Type.col);
     bool const shared = m_settings.operating_mode != 0;   // master or slave
-    if (!(shared && (old_type == '+' || old_type == '_'))) station[index] = record;
-    if (moved) AppendTrack(station[index]);
+    if (!(shared && (old_type == '+' || old_type == '_'))) stored = record;
+    if (moved) AppendTrack(stored);
     if (hooks.station_stored) hooks.station_stored(index);
     return true;
 }
@@ -159,7 +165,7 @@ StoredPosition Tables::StorePosition(PositionReport const& report) {
     if (hooks.position_stored) hooks.position_stored(index);
 
     if (latest_index > 0 && latest_index < LatestSlots && !report.rewritten_object) {
-        LatestRecord& l = latest[latest_index];
+        LatestRecord& l = Latest(latest_index);
         if (is_new(l)) out.first_text = out.latest_new_text = true;
         // The same comment again only renews the stamp. Compared as the latest text
         // keeps it: at most the info width, trailing blanks removed.
@@ -175,62 +181,60 @@ StoredPosition Tables::StorePosition(PositionReport const& report) {
 
 // ---------------------------------------------------------------- latest list
 
-int Tables::FindLatest(std::string_view call) const { return find_call(latest, latest_count, call); }
+int Tables::FindLatest(std::string_view call) const {
+    return find_call(call, latest_count, LatestSlots, [this](int i) { return Latest(i).Text(); });
+}
 
 int Tables::AddLatest(std::string_view call, LatestStart start) {
     latest_count = std::clamp(latest_count, 0, LatestSlots - 2);
     if (latest_count + 1 >= CountLimit) remove_latest(1);
     int const i = ++latest_count;
-    LatestRecord& r = latest[i];
+    LatestRecord& r = Latest(i);
     r.Clear();
     r.Put(latest_field::Call, call);
     r.Put(latest_field::ReceiptStamp, clock_texts.receipt_stamp);
     r.Put(latest_field::Info, start == LatestStart::DxUser ? DxUserText : NewText);
     // In DX-cluster mode the digipeater slots hold the cluster's mail list.
-    if (!dx_mode()) digipeaters[i].Clear();
-    if (i < HeardRows) heard[i].fill(0);
+    if (!dx_mode()) Digipeater(i).Clear();
+    Heard(i).fill(0);
     latest_index = i;
     return i;
 }
 
 void Tables::DeleteLatest(int index) { remove_latest(index); }
 
+// The digipeater entry and the heard row go with their station. In DX-cluster mode
+// the mail list keeps its slots: it uses them in its own order (DigipeaterSlot).
 void Tables::remove_latest(int index) {
     if (index < 1 || index > latest_count) return;
-    bool const digis = !dx_mode();
-    for (int k = index; k < latest_count; ++k) {
-        latest[k] = latest[k + 1];
-        if (digis) digipeaters[k] = digipeaters[k + 1];
-        if (k + 1 < HeardRows) heard[k] = heard[k + 1];
-    }
-    latest[latest_count].Clear();
-    if (digis) digipeaters[latest_count].Clear();
-    if (latest_count < HeardRows) heard[latest_count].fill(0);
+    remove_from(m_latest_slot, index, latest_count);
+    Latest(latest_count).Clear();
+    if (!dx_mode()) Digipeater(latest_count).Clear();
+    Heard(latest_count).fill(0);
     --latest_count;
     follow_removal(latest_index, index);
 }
 
 void Tables::swap_latest(int a, int b) {
-    std::swap(latest[a], latest[b]);
-    if (!dx_mode()) std::swap(digipeaters[a], digipeaters[b]);
-    if (a < HeardRows && b < HeardRows) std::swap(heard[a], heard[b]);
+    std::swap(m_latest_slot[checked(a, LatestSlots)], m_latest_slot[checked(b, LatestSlots)]);
     follow_swap(latest_index, a, b);
 }
 
 void Tables::CountHeard(int index) {
-    if (index < 1 || index >= HeardRows) return;
-    int16_t& n = heard[index][std::clamp(hour_slot, 0, HourSlots - 1)];
+    if (index < 1 || index >= LatestSlots) return;
+    int16_t& n = Heard(index)[std::clamp(hour_slot, 0, HourSlots - 1)];
     n = static_cast<int16_t>(std::min(n + 1, HeardMax));
 }
 
 void Tables::HourTick(int hour) {
     hour_slot = std::clamp(hour_slot, 0, LastHourSlot);
-    if (heard[0][hour_slot] == hour) return;
+    HeardRow& hours = Heard(0);
+    if (hours[hour_slot] == hour) return;
     ++hour_slot;
-    heard[0][hour_slot] = static_cast<int16_t>(hour);
+    hours[hour_slot] = static_cast<int16_t>(hour);
     if (hour_slot > LastHourSlot) {
         // A full day is kept: the oldest hour column goes.
-        for (auto& row : heard) {
+        for (auto& row : m_heard) {
             std::copy(row.begin() + 2, row.end(), row.begin() + 1);
             row.back() = 0;
         }
@@ -244,12 +248,13 @@ void Tables::HourTick(int hour) {
 void Tables::AppendBeaconLog(LatestRecord const& line) {
     beacon_count = std::clamp(beacon_count, 0, BeaconLogMax);
     if (beacon_count < BeaconLogMax) {
-        beacon_log[++beacon_count] = line;
+        BeaconLine(++beacon_count) = line;
         return;
     }
+    // Line 1 is lost and the others move up; the ring start moves instead.
     if (hooks.beacon_log_full) hooks.beacon_log_full();
-    std::copy(beacon_log.begin() + 2, beacon_log.begin() + BeaconLogMax + 1, beacon_log.begin() + 1);
-    beacon_log[BeaconLogMax] = line;
+    m_beacon_start = (m_beacon_start + 1) % BeaconLogMax;
+    BeaconLine(BeaconLogMax) = line;
 }
 
 void Tables::AppendTrack(StationRecord const& record) {
@@ -265,7 +270,7 @@ void Tables::SaveTrackHistory(Forced forced) {
         hooks.write_track_history(std::span<StationRecord const>(track.data() + 1, track_count), forced);
     // Every history file starts with a snapshot of the whole table.
     int const count = std::clamp(station_count, 0, StationSlots - 1);
-    for (int k = 1; k <= count; ++k) track[k] = station[k];
+    for (int k = 1; k <= count; ++k) track[k] = Station(k);
     track_count = count;
 }
 
@@ -276,23 +281,24 @@ void Tables::OrderByTime() {
     if (hooks.notice) hooks.notice(OrderingLatest);
     for (int i = 1; i < latest_count; ++i)
         for (int j = i + 1; j <= latest_count; ++j)
-            if (latest[j].Get(latest_field::Stamp) < latest[i].Get(latest_field::Stamp)) swap_latest(i, j);
+            if (Latest(j).Get(latest_field::Stamp) < Latest(i).Get(latest_field::Stamp)) swap_latest(i, j);
     if (hooks.notice) hooks.notice(OrderingPosits);
     for (int i = 1; i < station_count; ++i)
         for (int j = i + 1; j <= station_count; ++j)
-            if (station[j].Get(station_field::Stamp) < station[i].Get(station_field::Stamp)) swap_stations(i, j);
+            if (Station(j).Get(station_field::Stamp) < Station(i).Get(station_field::Stamp)) swap_stations(i, j);
 }
 
 void Tables::ClearAll() {
     for (int i = 1; i <= std::min(latest_count, LatestSlots - 1); ++i) {
-        latest[i].Clear();
-        if (i < HeardRows) heard[i].fill(0);
+        Latest(i).Clear();
+        Heard(i).fill(0);
     }
     for (int i = 1; i <= std::min(station_count, StationSlots - 1); ++i) {
-        station[i].Clear();
-        marked[i] = false;
+        Station(i).Clear();
+        Marked(i) = false;
     }
     station_count = latest_count = beacon_count = 0;
+    m_beacon_start = 0;
     hour_slot = 0;
     tracked_station = alarm_station = -1;
     // Nothing may be stored later into an entry that is gone.
@@ -312,10 +318,11 @@ void DumpTables(Tables const& tables, std::string& out) {
         out += text;
         out += '\n';
     };
-    for (int i = 0; i <= std::min(tables.station_count, StationSlots - 1); ++i) put('P', i, tables.station[i].Trimmed());
-    int const latest = std::min(tables.latest_count, LatestSlots - 1);
-    for (int i = 0; i <= latest; ++i) put('L', i, tables.latest[i].Trimmed());
-    for (int i = 0; i <= latest; ++i) put('G', i, tables.digipeaters[i].Trimmed());
+    for (int i = 0; i <= std::clamp(tables.station_count, 0, StationSlots - 1); ++i)
+        put('P', i, tables.Station(i).Trimmed());
+    int const latest = std::clamp(tables.latest_count, 0, LatestSlots - 1);
+    for (int i = 0; i <= latest; ++i) put('L', i, tables.Latest(i).Trimmed());
+    for (int i = 0; i <= latest; ++i) put('G', i, tables.Digipeater(i).Trimmed());
 }
 
 }  // namespace station::table

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -20,7 +21,6 @@ constexpr int StationSlots = 81;       // 0 the own station, 1..count the others
 constexpr int CountLimit = 79;         // an add reaching this evicts the oldest entry
 constexpr int LatestSlots = 81;        // 0 the own beacon text
 constexpr int HourSlots = 26;          // heard log columns
-constexpr int HeardRows = 80;          // row 0 the hour each slot counts
 constexpr int LastHourSlot = 23;
 constexpr int HeardMax = 99;
 constexpr int BeaconLogSlots = 81;
@@ -37,8 +37,8 @@ constexpr std::string_view OrderingPosits = "Now ordering POSITS list with lates
 enum class Forced { No, Yes };
 enum class LatestStart { New, DxUser };
 
-// Packets heard per latest entry and hour: heard[row][slot].
-using HeardLog = std::array<std::array<int16_t, HourSlots>, HeardRows>;
+// Packets heard from one station per hour slot.
+using HeardRow = std::array<int16_t, HourSlots>;
 
 // What the table needs from the screen, the files and the other subsystems. Every
 // hook may stay empty.
@@ -120,29 +120,49 @@ public:
     void ClearAll();
     void RefreshClock(platform::Clock const& clock) { clock_texts = MakeClockTexts(clock, m_settings); }
 
+    // ------------------------------------------------ entries, by their place in the tables
+    // Entries are addressed by index; removing or reordering entries moves them
+    // between indexes (through a slot map, so no record is copied).
+    StationRecord& Station(int i) { return m_station[station_slot(i)]; }
+    StationRecord const& Station(int i) const { return m_station[station_slot(i)]; }
+    bool& Marked(int i) { return m_marked[station_slot(i)]; }                  // "#Mark"
+    bool Marked(int i) const { return m_marked[station_slot(i)]; }
+    float& ObjectNext(int i) { return m_object_next_s[station_slot(i)]; }      // seconds of the day
+    float ObjectNext(int i) const { return m_object_next_s[station_slot(i)]; }
+    float& ObjectInterval(int i) { return m_object_interval_s[station_slot(i)]; }
+    float ObjectInterval(int i) const { return m_object_interval_s[station_slot(i)]; }
+
+    LatestRecord& Latest(int i) { return m_latest[latest_slot(i)]; }
+    LatestRecord const& Latest(int i) const { return m_latest[latest_slot(i)]; }
+    DigiEntry& Digipeater(int i) { return m_digipeaters[latest_slot(i)]; }
+    DigiEntry const& Digipeater(int i) const { return m_digipeaters[latest_slot(i)]; }
+    // Row i counts the packets of latest entry i per hour slot; row 0 holds the hour
+    // each slot counts.
+    HeardRow& Heard(int i) { return m_heard[latest_slot(i)]; }
+    HeardRow const& Heard(int i) const { return m_heard[latest_slot(i)]; }
+    // The digipeater slots in their own order, for the DX-cluster mail list that uses
+    // them in DX-cluster mode.
+    DigiEntry& DigipeaterSlot(int slot) { return m_digipeaters[checked(slot, LatestSlots)]; }
+
+    // Lines 1..beacon_count, oldest first.
+    LatestRecord& BeaconLine(int i) { return m_beacon_log[beacon_slot(i)]; }
+    LatestRecord const& BeaconLine(int i) const { return m_beacon_log[beacon_slot(i)]; }
+
     // ------------------------------------------------ data
-    std::array<StationRecord, StationSlots> station{};
     int station_count = 0;
-    std::array<bool, StationSlots> marked{};
-    std::array<float, StationSlots> object_next_s{};
-    std::array<float, StationSlots> object_interval_s{};
     int station_index = -1;
     int tracked_station = -1;
     int alarm_station = -1;
     int pending_update_station = -1;
     bool alarm_raised = false;           // an alarm station moved
 
-    std::array<LatestRecord, LatestSlots> latest{};
     int latest_count = 0;
     int latest_index = -1;
-    std::array<DigiEntry, LatestSlots> digipeaters{};
-    HeardLog heard{};
     int hour_slot = 0;
 
-    std::array<LatestRecord, BeaconLogSlots> beacon_log{};
     int beacon_count = 0;
 
-    std::array<StationRecord, TrackSlots> track{};
+    std::array<StationRecord, TrackSlots> track{};   // slots 1..track_count
     int track_count = 0;
 
     ClockTexts clock_texts;
@@ -150,6 +170,13 @@ public:
     TableHooks hooks;
 
 private:
+    static int checked(int i, [[maybe_unused]] int size) {
+        assert(i >= 0 && i < size);
+        return i;
+    }
+    int station_slot(int i) const { return m_station_slot[checked(i, StationSlots)]; }
+    int latest_slot(int i) const { return m_latest_slot[checked(i, LatestSlots)]; }
+    int beacon_slot(int i) const { return (m_beacon_start + checked(i, BeaconLogSlots) - 1) % BeaconLogMax + 1; }
     void remove_station(int index);
     void swap_stations(int a, int b);
     void remove_latest(int index);
@@ -157,6 +184,17 @@ private:
     bool dx_mode() const { return IsOn(m_settings.dx_cluster); }
 
     Settings const& m_settings;
+    std::array<uint8_t, StationSlots> m_station_slot;   // index -> storage slot
+    std::array<StationRecord, StationSlots> m_station{};
+    std::array<bool, StationSlots> m_marked{};
+    std::array<float, StationSlots> m_object_next_s{};
+    std::array<float, StationSlots> m_object_interval_s{};
+    std::array<uint8_t, LatestSlots> m_latest_slot;
+    std::array<LatestRecord, LatestSlots> m_latest{};
+    std::array<DigiEntry, LatestSlots> m_digipeaters{};
+    std::array<HeardRow, LatestSlots> m_heard{};
+    std::array<LatestRecord, BeaconLogSlots> m_beacon_log{};
+    int m_beacon_start = 0;                              // ring offset of line 1
 };
 
 // The --dump-tables form: "P i record" for the station table, "L i record" for the

@@ -17,8 +17,8 @@ constexpr std::string_view OwnBeacon = "N0VORN    091200 @091200/own beacon";
 // Decode() stores a decoded record the way the receive step does.
 struct DecodeFixture {
     DecodeFixture() : clock(2024, 3, 9, 12, 0, 0), tables(settings), ctx(settings, tables, clock) {
-        tables.station[0].Replace(OwnRecord);
-        tables.latest[0].Replace(OwnBeacon);
+        tables.Station(0).Replace(OwnRecord);
+        tables.Latest(0).Replace(OwnBeacon);
         tables.RefreshClock(clock);
     }
 
@@ -31,11 +31,11 @@ struct DecodeFixture {
     }
     std::string StationText(std::string_view call) const {
         int const i = tables.FindStation(call);
-        return i < 0 ? std::string{} : std::string(tables.station[i].Trimmed());
+        return i < 0 ? std::string{} : std::string(tables.Station(i).Trimmed());
     }
     std::string LatestText(std::string_view call) const {
         int const i = tables.FindLatest(call);
-        return i < 0 ? std::string{} : std::string(tables.latest[i].Trimmed());
+        return i < 0 ? std::string{} : std::string(tables.Latest(i).Trimmed());
     }
 
     station::Settings settings;

@@ -210,19 +210,19 @@ TEST(PathBookkeeping, DigipeaterEntryAndDirectMark) {
     DecodeFixture f;
     f.Decode("W1AW>VORN,RELAY*,WIDE:hello");
     int const li = f.tables.FindLatest("W1AW");
-    EXPECT_EQ(f.tables.digipeaters[li].Trimmed(), " W1AW>VORN,RELAY*,WIDE:");
+    EXPECT_EQ(f.tables.Digipeater(li).Trimmed(), " W1AW>VORN,RELAY*,WIDE:");
     f.Decode("W1AW>VORN:hello");
-    EXPECT_EQ(f.tables.digipeaters[li].Trimmed(), "*W1AW>VORN:");
+    EXPECT_EQ(f.tables.Digipeater(li).Trimmed(), "*W1AW>VORN:");
     // Once heard direct, the mark stays.
     f.Decode("W1AW>VORN,RELAY*:hello");
-    EXPECT_EQ(f.tables.digipeaters[li].Trimmed(), "*W1AW>VORN,RELAY*:");
-    EXPECT_EQ(f.tables.heard[li][f.tables.hour_slot], 3);
+    EXPECT_EQ(f.tables.Digipeater(li).Trimmed(), "*W1AW>VORN,RELAY*:");
+    EXPECT_EQ(f.tables.Heard(li)[f.tables.hour_slot], 3);
 }
 
 TEST(PathBookkeeping, HeardCountStopsAt99) {
     DecodeFixture f;
     for (int k = 0; k < 120; ++k) f.Decode("W1AW>VORN:hello");
-    EXPECT_EQ(f.tables.heard[f.tables.FindLatest("W1AW")][f.tables.hour_slot], 99);
+    EXPECT_EQ(f.tables.Heard(f.tables.FindLatest("W1AW"))[f.tables.hour_slot], 99);
 }
 
 TEST(LatestText, ARepeatedBeaconIsLoggedOnce) {
@@ -234,7 +234,7 @@ TEST(LatestText, ARepeatedBeaconIsLoggedOnce) {
     f.Decode("W1AW>VORN:another beacon");
     EXPECT_EQ(f.tag, "New:");
     EXPECT_EQ(f.tables.beacon_count, 2);
-    EXPECT_EQ(f.tables.beacon_log[2].Trimmed(), "W1AW      091200 another beacon");
+    EXPECT_EQ(f.tables.BeaconLine(2).Trimmed(), "W1AW      091200 another beacon");
 }
 
 TEST(LatestText, AKnownStationsPositionKeepsItsText) {
@@ -330,7 +330,7 @@ TEST(ControlReports, WeatherQueryOnlyForAWeatherStation) {
     f.Decode("W1AW>VORN:?WX?");
     EXPECT_EQ(f.tables.own_schedule.next_position_s, 0);
     EXPECT_EQ(f.LatestText("W1AW"), "W1AW      091200 ?WX?");
-    f.tables.station[0].Put(station_field::SymbolCode, "_");
+    f.tables.Station(0).Put(station_field::SymbolCode, "_");
     f.Decode("W1AW>VORN:?WX?");
     EXPECT_EQ(f.tables.own_schedule.next_position_s, 12 * 3600 + 15);
 }
@@ -356,7 +356,7 @@ TEST(OwnPacket, SharedModesDecodeIt) {
     f.settings.operating_mode = 1;
     f.Decode("N0VORN>VORN:!4903.60N/07201.75W-moved");
     EXPECT_EQ(f.tag, "Pos:");
-    EXPECT_EQ(f.tables.station[0].Get(station_field::Position), "4903.60N/07201.75W");
+    EXPECT_EQ(f.tables.Station(0).Get(station_field::Position), "4903.60N/07201.75W");
 }
 
 TEST(SpaceMode, TheDigipeaterOfThePathIsNoted) {
@@ -555,7 +555,7 @@ TEST(DispatchResults, ArnavDataBecomesTheOwnRecord) {
     EXPECT_EQ(out.remainder, "WPT1>VORN:!4903.00N/07200.00WoWayPoint");
     std::string const record = "N0VORN    091200 @091200z4903.50N/07201.75W'088/120/ARNAV data";
     EXPECT_EQ(r.tag, "ARN:" + record);
-    EXPECT_EQ(r.tables.station[0].Trimmed(), record);
+    EXPECT_EQ(r.tables.Station(0).Trimmed(), record);
 }
 
 }  // namespace

@@ -23,9 +23,9 @@ struct QueryFixture : DecodeFixture {
             postponed.push_back(step_s);
         };
         for (int i = 1; i <= 3; ++i) tables.AddStation("OBJ" + std::to_string(i));
-        tables.object_next_s[1] = Noon_s + 10;     // due before the answer: stays
-        tables.object_next_s[2] = Noon_s + 500;
-        tables.object_next_s[3] = Noon_s + 900;
+        tables.ObjectNext(1) = Noon_s + 10;     // due before the answer: stays
+        tables.ObjectNext(2) = Noon_s + 500;
+        tables.ObjectNext(3) = Noon_s + 900;
     }
     std::vector<float> postponed;
 };
@@ -36,9 +36,9 @@ TEST(Query, GeneralQueryOnVhf) {
     // d = 4 + INT(0.5 * 60) = 34
     EXPECT_EQ(f.tables.own_schedule.next_position_s, Noon_s + 30);
     EXPECT_EQ(f.tables.own_schedule.next_beacon_s, Noon_s + 38);
-    EXPECT_EQ(f.tables.object_next_s[1], Noon_s + 10);
-    EXPECT_EQ(f.tables.object_next_s[2], Noon_s + 42 + 2);
-    EXPECT_EQ(f.tables.object_next_s[3], Noon_s + 42 + 3);
+    EXPECT_EQ(f.tables.ObjectNext(1), Noon_s + 10);
+    EXPECT_EQ(f.tables.ObjectNext(2), Noon_s + 42 + 2);
+    EXPECT_EQ(f.tables.ObjectNext(3), Noon_s + 42 + 3);
     EXPECT_EQ(f.postponed, (std::vector<float>{Noon_s + 42, 2}));
 }
 

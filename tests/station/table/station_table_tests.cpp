@@ -15,7 +15,7 @@ std::string call_of(int n) { return "K" + std::to_string(1000 + n); }
 // Fresh tables with the own station at entry 0 and the clock at the 9th, 12:00.
 struct TableFixture : testing::Test {
     TableFixture() : tables(settings) {
-        tables.station[0].Replace("N0VORN    091200 @091200/4903.50N/07201.75W-");
+        tables.Station(0).Replace("N0VORN    091200 @091200/4903.50N/07201.75W-");
         tables.clock_texts = MakeClockTexts(9, 12, 0, settings);
     }
     void add_stations(int n) {
@@ -24,7 +24,7 @@ struct TableFixture : testing::Test {
     void add_latest(int n) {
         for (int i = 1; i <= n; ++i) {
             int const li = tables.AddLatest(call_of(i));
-            tables.digipeaters[li].Put(digi_field::Header, call_of(i) + ">VORN:");
+            tables.Digipeater(li).Put(digi_field::Header, call_of(i) + ">VORN:");
             tables.CountHeard(li);
         }
     }
@@ -44,17 +44,17 @@ struct TableFixture : testing::Test {
 TEST_F(TableFixture, NewEntriesTakeTheStartingRecord) {
     int const i = tables.AddStation("W1AW");
     EXPECT_EQ(i, 1);
-    EXPECT_EQ(tables.station[i].Trimmed(), "W1AW      091200 @******/0000.00N/00000.00W/000/000");
-    EXPECT_EQ(tables.object_interval_s[i], 8);
+    EXPECT_EQ(tables.Station(i).Trimmed(), "W1AW      091200 @******/0000.00N/00000.00W/000/000");
+    EXPECT_EQ(tables.ObjectInterval(i), 8);
     EXPECT_EQ(tables.FindStation("W1AW"), 1);
     EXPECT_EQ(tables.FindStation("W1AW      "), 1);
     EXPECT_EQ(tables.FindStation("w1aw"), -1);
     EXPECT_EQ(tables.FindStation("N0VORN"), 0);
 
     int const l = tables.AddLatest("W1AW");
-    EXPECT_EQ(tables.latest[l].Trimmed(), "W1AW      091200 NEW");
+    EXPECT_EQ(tables.Latest(l).Trimmed(), "W1AW      091200 NEW");
     EXPECT_EQ(tables.AddLatest("VK2X", LatestStart::DxUser), 2);
-    EXPECT_EQ(tables.latest[2].Get(latest_field::Info).substr(0, 14), "DXcluster user");
+    EXPECT_EQ(tables.Latest(2).Get(latest_field::Info).substr(0, 14), "DXcluster user");
 }
 
 TEST_F(TableFixture, The79thStationEvictsEntryOne) {
@@ -65,7 +65,7 @@ TEST_F(TableFixture, The79thStationEvictsEntryOne) {
     EXPECT_EQ(tables.station_count, 78);
     EXPECT_EQ(tables.FindStation(call_of(1)), -1);
     EXPECT_EQ(tables.FindStation(call_of(2)), 1);
-    EXPECT_EQ(tables.station[0].Get(station_field::Call), "N0VORN    ");
+    EXPECT_EQ(tables.Station(0).Get(station_field::Call), "N0VORN    ");
 }
 
 TEST_F(TableFixture, ATrackedOldestStationStays) {
@@ -81,22 +81,22 @@ TEST_F(TableFixture, ATrackedOldestStationStays) {
 TEST_F(TableFixture, FullLatestListMovesHeardRowsAndDigipeatersWithTheirStations) {
     add_latest(78);
     tables.CountHeard(5);   // station 5 heard twice
-    tables.digipeaters[5].Put(digi_field::Direct, "*");
+    tables.Digipeater(5).Put(digi_field::Direct, "*");
     int const i = tables.AddLatest("NEWCOMER");
     EXPECT_EQ(i, 78);
     EXPECT_EQ(tables.latest_count, 78);
     EXPECT_EQ(tables.FindLatest(call_of(1)), -1);
     EXPECT_EQ(tables.FindLatest(call_of(5)), 4);
-    EXPECT_EQ(tables.heard[4][0], 2);
-    EXPECT_EQ(tables.digipeaters[4].Trimmed(), "*" + call_of(5) + ">VORN:");
-    EXPECT_EQ(tables.heard[78][0], 0);
-    EXPECT_TRUE(tables.digipeaters[78].IsBlank());
+    EXPECT_EQ(tables.Heard(4)[0], 2);
+    EXPECT_EQ(tables.Digipeater(4).Trimmed(), "*" + call_of(5) + ">VORN:");
+    EXPECT_EQ(tables.Heard(78)[0], 0);
+    EXPECT_TRUE(tables.Digipeater(78).IsBlank());
 }
 
 TEST_F(TableFixture, HeardCountStopsAt99) {
     int const li = tables.AddLatest("W1AW");
     for (int k = 0; k < 150; ++k) tables.CountHeard(li);
-    EXPECT_EQ(tables.heard[li][tables.hour_slot], 99);
+    EXPECT_EQ(tables.Heard(li)[tables.hour_slot], 99);
 }
 
 TEST_F(TableFixture, DeletingEntryFiveKeepsTheTrackedCall) {
@@ -109,11 +109,11 @@ TEST_F(TableFixture, DeletingEntryFiveKeepsTheTrackedCall) {
     EXPECT_TRUE(tables.DeleteStation(5));
     EXPECT_EQ(tables.station_count, 9);
     EXPECT_EQ(tables.tracked_station, 6);
-    EXPECT_EQ(tables.station[6].Get(station_field::Call), call_of(7) + "     ");
+    EXPECT_EQ(tables.Station(6).Get(station_field::Call), call_of(7) + "     ");
     EXPECT_EQ(tables.alarm_station, -1);
     EXPECT_EQ(tables.pending_update_station, 8);
     EXPECT_EQ(deleted, std::vector<int>{5});
-    EXPECT_TRUE(tables.station[10].IsBlank());
+    EXPECT_TRUE(tables.Station(10).IsBlank());
 }
 
 TEST_F(TableFixture, APendingUpdateOfADeletedEntryIsDropped) {
@@ -125,8 +125,8 @@ TEST_F(TableFixture, APendingUpdateOfADeletedEntryIsDropped) {
 
 TEST_F(TableFixture, OwnObjectsAreKilledNotDeleted) {
     add_stations(4);
-    tables.station[3].Put(station_field::Type, "+");
-    tables.station[1].Put(station_field::Type, "+");
+    tables.Station(3).Put(station_field::Type, "+");
+    tables.Station(1).Put(station_field::Type, "+");
     std::string message;
     tables.hooks.delete_refused = [&](std::string_view text) { message = text; };
     EXPECT_FALSE(tables.DeleteStation(3));
@@ -162,10 +162,10 @@ TEST_P(MovementTest, OnlyAMoveEntersTheTrackHistory) {
     Move const& m = GetParam();
     settings.position_filter = m.position_filter ? On : Off;
     int const i = tables.AddStation("W1AW");
-    tables.station[i] = record("W1AW", m.from, std::string(m.symbol) + "comment");
+    tables.Station(i) = record("W1AW", m.from, std::string(m.symbol) + "comment");
     tables.track_count = 0;
     EXPECT_TRUE(tables.StoreRecord(i, record("W1AW", m.to, std::string(m.symbol) + "comment")));
-    EXPECT_EQ(tables.station[i].Get(station_field::Position), m.to);
+    EXPECT_EQ(tables.Station(i).Get(station_field::Position), m.to);
     EXPECT_EQ(tables.track_count, m.tracked ? 1 : 0);
 }
 
@@ -174,28 +174,28 @@ INSTANTIATE_TEST_SUITE_P(Store, MovementTest, testing::ValuesIn(Moves),
 
 TEST_F(TableFixture, ANewCommentCountsAsAMove) {
     int const i = tables.AddStation("W1AW");
-    tables.station[i] = record("W1AW", "4903.50N/07201.75W", "-/A=001200 going home");
+    tables.Station(i) = record("W1AW", "4903.50N/07201.75W", "-/A=001200 going home");
     tables.StoreRecord(i, record("W1AW", "4903.50N/07201.75W", "-/A=001200 at home"));
     EXPECT_EQ(tables.track_count, 1);
-    EXPECT_EQ(tables.track[1], tables.station[i]);
+    EXPECT_EQ(tables.track[1], tables.Station(i));
 }
 
 TEST_F(TableFixture, PercentOrAmpersandInThePositionIsRefused) {
     int const i = tables.AddStation("W1AW");
-    StationRecord const before = tables.station[i];
+    StationRecord const before = tables.Station(i);
     EXPECT_FALSE(tables.StoreRecord(i, record("W1AW", "4903.5%N/07201.75W")));
     EXPECT_FALSE(tables.StoreRecord(i, record("W1AW", "4903.50N&07201.75W")));
-    EXPECT_EQ(tables.station[i], before);
+    EXPECT_EQ(tables.Station(i), before);
     EXPECT_TRUE(tables.StoreRecord(i, record("W1AW", "4903.50N/07201.75W", "-100% sure")));
 }
 
 TEST_F(TableFixture, SharedModesKeepOwnObjects) {
     settings.operating_mode = 1;
     int const i = tables.AddStation("OBJ");
-    tables.station[i].Put(station_field::Type, "+");
-    StationRecord const before = tables.station[i];
+    tables.Station(i).Put(station_field::Type, "+");
+    StationRecord const before = tables.Station(i);
     tables.StoreRecord(i, record("OBJ", "4903.50N/07201.75W"));
-    EXPECT_EQ(tables.station[i], before);
+    EXPECT_EQ(tables.Station(i), before);
 }
 
 TEST_F(TableFixture, StoreDrawsTheTrailThenTheStation) {
@@ -222,13 +222,13 @@ TEST_F(TableFixture, TheTrackHistoryIsWrittenBeforeItFillsAndSeededWithTheTable)
     tables.hooks.write_track_history = [&](std::span<StationRecord const> records, Forced) {
         written.push_back(records.size());
     };
-    for (int k = 0; k < 198; ++k) tables.AppendTrack(tables.station[1]);
+    for (int k = 0; k < 198; ++k) tables.AppendTrack(tables.Station(1));
     EXPECT_TRUE(written.empty());
-    tables.AppendTrack(tables.station[2]);
+    tables.AppendTrack(tables.Station(2));
     EXPECT_EQ(written, std::vector<size_t>{198});
     EXPECT_EQ(tables.track_count, 4);
-    EXPECT_EQ(tables.track[3], tables.station[3]);
-    EXPECT_EQ(tables.track[4], tables.station[2]);
+    EXPECT_EQ(tables.track[3], tables.Station(3));
+    EXPECT_EQ(tables.track[4], tables.Station(2));
 }
 
 TEST_F(TableFixture, TheTwentyFourthHourTickDropsTheOldestHour) {
@@ -242,38 +242,38 @@ TEST_F(TableFixture, TheTwentyFourthHourTickDropsTheOldestHour) {
     }
     EXPECT_EQ(tables.hour_slot, 23);
     EXPECT_EQ(rolled, 23);
-    EXPECT_EQ(tables.heard[0][1], 1);
-    EXPECT_EQ(tables.heard[li][1], 1);
+    EXPECT_EQ(tables.Heard(0)[1], 1);
+    EXPECT_EQ(tables.Heard(li)[1], 1);
     tables.HourTick(0);   // the 24th hour
     EXPECT_EQ(tables.hour_slot, 23);
-    EXPECT_EQ(tables.heard[0][1], 2);
-    EXPECT_EQ(tables.heard[li][1], 2);
-    EXPECT_EQ(tables.heard[0][22], 23);
-    EXPECT_EQ(tables.heard[li][22], 23);
-    EXPECT_EQ(tables.heard[0][23], 0);
-    EXPECT_EQ(tables.heard[li][23], 0);
+    EXPECT_EQ(tables.Heard(0)[1], 2);
+    EXPECT_EQ(tables.Heard(li)[1], 2);
+    EXPECT_EQ(tables.Heard(0)[22], 23);
+    EXPECT_EQ(tables.Heard(li)[22], 23);
+    EXPECT_EQ(tables.Heard(0)[23], 0);
+    EXPECT_EQ(tables.Heard(li)[23], 0);
 }
 
 TEST_F(TableFixture, OrderingByTimeCarriesFlagsAndIndexes) {
     add_stations(3);
-    tables.station[1].Put(station_field::Stamp, "091230");
-    tables.station[2].Put(station_field::Stamp, "091100");
-    tables.station[3].Put(station_field::Stamp, "091200");
-    tables.marked[1] = true;
+    tables.Station(1).Put(station_field::Stamp, "091230");
+    tables.Station(2).Put(station_field::Stamp, "091100");
+    tables.Station(3).Put(station_field::Stamp, "091200");
+    tables.Marked(1) = true;
     tables.tracked_station = 1;
     add_latest(2);
-    tables.latest[1].Put(latest_field::Stamp, "091300");
+    tables.Latest(1).Put(latest_field::Stamp, "091300");
     tables.CountHeard(1);
     std::vector<std::string> notices;
     tables.hooks.notice = [&](std::string_view text) { notices.emplace_back(text); };
     tables.OrderByTime();
-    EXPECT_EQ(tables.station[1].Get(station_field::Call).substr(0, 5), call_of(2));
-    EXPECT_EQ(tables.station[3].Get(station_field::Call).substr(0, 5), call_of(1));
-    EXPECT_TRUE(tables.marked[3]);
+    EXPECT_EQ(tables.Station(1).Get(station_field::Call).substr(0, 5), call_of(2));
+    EXPECT_EQ(tables.Station(3).Get(station_field::Call).substr(0, 5), call_of(1));
+    EXPECT_TRUE(tables.Marked(3));
     EXPECT_EQ(tables.tracked_station, 3);
-    EXPECT_EQ(tables.latest[2].Get(latest_field::Call).substr(0, 5), call_of(1));
-    EXPECT_EQ(tables.heard[2][0], 2);
-    EXPECT_EQ(tables.digipeaters[2].Trimmed(), " " + call_of(1) + ">VORN:");
+    EXPECT_EQ(tables.Latest(2).Get(latest_field::Call).substr(0, 5), call_of(1));
+    EXPECT_EQ(tables.Heard(2)[0], 2);
+    EXPECT_EQ(tables.Digipeater(2).Trimmed(), " " + call_of(1) + ">VORN:");
     EXPECT_EQ(notices, (std::vector<std::string>{"Ordering LATEST list with latest last.",
                                                  "Now ordering POSITS list with latest last..."}));
 }
@@ -281,7 +281,7 @@ TEST_F(TableFixture, OrderingByTimeCarriesFlagsAndIndexes) {
 TEST_F(TableFixture, ClearAllEmptiesTheTables) {
     add_stations(5);
     add_latest(5);
-    tables.AppendBeaconLog(tables.latest[1]);
+    tables.AppendBeaconLog(tables.Latest(1));
     tables.tracked_station = 2;
     bool cleared = false;
     tables.hooks.cleared = [&] { cleared = true; };
@@ -290,9 +290,9 @@ TEST_F(TableFixture, ClearAllEmptiesTheTables) {
     EXPECT_EQ(tables.latest_count, 0);
     EXPECT_EQ(tables.beacon_count, 0);
     EXPECT_EQ(tables.tracked_station, -1);
-    EXPECT_TRUE(tables.station[3].IsBlank());
-    EXPECT_EQ(tables.heard[3][0], 0);
-    EXPECT_FALSE(tables.station[0].IsBlank());
+    EXPECT_TRUE(tables.Station(3).IsBlank());
+    EXPECT_EQ(tables.Heard(3)[0], 0);
+    EXPECT_FALSE(tables.Station(0).IsBlank());
     EXPECT_TRUE(cleared);
 }
 
@@ -306,13 +306,13 @@ TEST_F(TableFixture, AFullBeaconLogLosesItsFirstLine) {
     }
     EXPECT_EQ(full, 1);
     EXPECT_EQ(tables.beacon_count, 79);
-    EXPECT_EQ(tables.beacon_log[1].Trimmed(), "line 2");
-    EXPECT_EQ(tables.beacon_log[79].Trimmed(), "line 80");
+    EXPECT_EQ(tables.BeaconLine(1).Trimmed(), "line 2");
+    EXPECT_EQ(tables.BeaconLine(79).Trimmed(), "line 80");
 }
 
 TEST_F(TableFixture, TheSameCommentAgainRenewsOnlyTheStamp) {
     tables.latest_index = tables.AddLatest("W1AW");
-    LatestRecord& latest = tables.latest[tables.latest_index];
+    LatestRecord& latest = tables.Latest(tables.latest_index);
     latest.Put(latest_field::Info, "@091100/on the hill");
     tables.clock_texts = MakeClockTexts(9, 12, 45, settings);
     PositionReport report{"W1AW", '@', "@091244/", "on the hill", 0, false};
@@ -350,9 +350,9 @@ TEST_F(TableFixture, AWeatherAlarmMakesTheAlarmStation) {
 
 TEST_F(TableFixture, DumpListsEveryTableTrimmed) {
     tables.AddStation("W1AW");
-    tables.latest[0].Replace("N0VORN    091200 @091200/beacon");
+    tables.Latest(0).Replace("N0VORN    091200 @091200/beacon");
     int const li = tables.AddLatest("W1AW");
-    tables.digipeaters[li].Replace("*W1AW>VORN:");
+    tables.Digipeater(li).Replace("*W1AW>VORN:");
     std::string out;
     DumpTables(tables, out);
     EXPECT_EQ(out,

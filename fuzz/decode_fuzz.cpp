@@ -1,0 +1,104 @@
+// Arbitrary monitor lines through DoRcvPkt with a full station table. The first two
+// bytes choose the filters and modes, the rest is the line (NUL and bytes above 127
+// included). The receive step's handling of the result is copied: the record is
+// stored, the remainder decoded next.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "platform/clock.h"
+#include "station/decode/decode.h"
+#include "station/settings/settings.h"
+#include "station/table/station_table.h"
+
+namespace {
+
+using namespace station;
+
+Settings g_settings;
+platform::VirtualClock g_clock(2024, 3, 9, 12, 0, 0);
+
+// A table filled once by decoding ordinary traffic; each input starts from a copy.
+table::Tables const& prepared() {
+    static table::Tables tables = [] {
+        table::Tables t(g_settings);
+        t.Station(0).Replace("N0VORN    091200 @091200/4903.50N/07201.75W-own");
+        t.Latest(0).Replace("N0VORN    091200 @091200/own beacon");
+        t.RefreshClock(g_clock);
+        decode::DecodeContext ctx(g_settings, t, g_clock);
+        for (int i = 0; i < 90; ++i) {
+            std::string call = "K" + std::to_string(1000 + i);
+            std::string line = call + ">VORN,RELAY*:!49" + std::to_string(10 + i % 50) + ".50N/07201.75W-station";
+            auto out = decode::DoRcvPkt(ctx, line);
+            if (out.position_updated && out.station_index >= 0) t.StoreRecord(out.station_index, out.record);
+            line = "OBJ" + std::to_string(i) + ">VORN:status text " + std::to_string(i);
+            decode::DoRcvPkt(ctx, line);
+        }
+        return t;
+    }();
+    return tables;
+}
+
+void check(table::Tables const& t) {
+    if (t.station_count < 0 || t.station_count >= table::StationSlots) std::abort();
+    if (t.latest_count < 0 || t.latest_count >= table::LatestSlots) std::abort();
+    if (t.beacon_count < 0 || t.beacon_count > table::BeaconLogMax) std::abort();
+    if (t.track_count < 0 || t.track_count >= table::TrackSlots) std::abort();
+    if (t.hour_slot < 0 || t.hour_slot > table::LastHourSlot) std::abort();
+    if (t.station_index >= table::StationSlots || t.latest_index >= table::LatestSlots) std::abort();
+}
+
+void hooks_that_answer(decode::Hooks& h) {
+    h.grid_square = [](std::string_view, int, std::string_view) {
+        return decode::GridPosition{"4010.00N/07422.50W", "qgrid comment that is rather long for its field"};
+    };
+    h.weather_data = [](std::string_view data) { return "_" + std::string(data.substr(0, 60)); };
+    h.weather_report = [](StationRecord const&) { return table::WeatherAlarm; };
+    h.dx_mail = [](std::string_view line) { return line.size() % 2 == 0; };
+    h.arnav = [](std::string& line, int start, decode::Received& out) {
+        line = line.substr(0, static_cast<size_t>(start)) + "@091200z4903.50N/07201.75W'088/120/ARNAV data";
+        out.remainder = "WPT1>VORN:!4903.00N/07200.00WoWayPoint";
+    };
+    h.message = [](std::string_view, int, std::string_view, std::string& tag) { tag = "DUPE[1] x"; };
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
+    if (size < 2) return 0;
+    uint8_t const a = data[0], b = data[1];
+    Settings& s = g_settings;
+    s.other_packets_filter = a & 1 ? Off : On;
+    s.special_accept = a & 2 ? On : Off;
+    s.tnc_type = a & 4 ? -1 : 0;
+    s.dx_cluster = a & 8 ? On : Off;
+    s.arnav = a & 16 ? On : Off;
+    s.nmea_on_tnc_port = a & 32 ? On : Off;
+    s.space_mode = a & 64 ? On : Off;
+    s.direct_only_filter = a & 128 ? On : Off;
+    s.hf_gate = b & 1 ? On : Off;
+    s.junk_filter = b & 2 ? On : Off;
+    s.special_mode = b & 4 ? On : Off;
+    s.position_filter = b & 8 ? On : Off;
+    s.operating_mode = b & 16 ? 1 : 0;
+    s.hf = b & 32 ? On : Off;
+    s.morse_enabled = b & 64 ? On : Off;
+
+    std::optional<table::Tables> tables(prepared());
+    if (b & 128) tables->pending_update_station = 3;
+    decode::DecodeContext ctx(s, *tables, g_clock);
+    ctx.game = (a ^ b) & 1;
+    ctx.alternate_net = (a ^ b) & 2;
+    hooks_that_answer(ctx.hooks);
+
+    std::string line(reinterpret_cast<char const*>(data + 2), size - 2);
+    for (int round = 0; round < 4 && !line.empty(); ++round) {
+        decode::Received out = decode::DoRcvPkt(ctx, line);
+        if (out.position_updated && out.station_index >= 0) tables->StoreRecord(out.station_index, out.record);
+        check(*tables);
+        line = std::move(out.remainder);
+    }
+    return 0;
+}
