@@ -45,3 +45,35 @@ TEST(DecodeGolden, MixedPath) {
 }
 
 }  // namespace
+
+namespace {
+
+// The demo home's capture decoded as the receive step hands its lines over: every
+// heard station with a position lands in the table, the own packets do not.
+TEST(DemoCapture, FillsTheStationTable) {
+    std::istringstream capture(read_file(std::string(SOURCE_ROOT) + "/demo/CAPTURE/demo.cap"));
+    ASSERT_TRUE(capture.good());
+    decode_test::DecodeFixture f;
+    f.tables.Station(0).Replace("N0CALL    141200 @141200/4456.40N/12301.80W-VORN demo station, Salem OR");
+    int lines = 0;
+    for (std::string line; std::getline(capture, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        if (line[0] == '[') line.erase(0, line.find(']') == std::string::npos ? line.size() : line.find(']') + 1);
+        if (!line.empty() && line[0] == ' ') line.erase(0, 1);
+        if (line.empty()) continue;
+        f.Decode(line);
+        ++lines;
+    }
+    EXPECT_GT(lines, 10);
+    EXPECT_GE(f.tables.station_count, 5);
+    EXPECT_EQ(f.tables.FindStation("N0CALL"), 0);
+    for (int i = 1; i <= f.tables.station_count; ++i) {
+        std::string_view const position = f.tables.Station(i).Get(station::station_field::Position);
+        EXPECT_NE(position, "0000.00N/00000.00W") << f.tables.Station(i).Trimmed();
+    }
+    std::string dump;
+    station::table::DumpTables(f.tables, dump);
+    EXPECT_NE(dump.find("\nP 1 "), std::string::npos);
+}
+
+}  // namespace
