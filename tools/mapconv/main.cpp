@@ -86,7 +86,8 @@ int run(Options const& o) {
     mapconv::Plan const plan = mapconv::ReadPlan(plan_file);
     mapconv::Region const region = region_of(plan);
 
-    std::vector<mapconv::SourceLine> const lines = mapconv::ReadNaturalEarthLines(o.data, region, plan.renames);
+    std::vector<mapconv::SourceLine> lines = mapconv::ReadNaturalEarthLines(o.data, region, plan.renames);
+    lines.insert(lines.end(), plan.roads.begin(), plan.roads.end());
     std::vector<mapconv::SourcePlace> places = plan.places;   // the plan's landmarks come first
     for (mapconv::SourcePlace& p : mapconv::ReadNaturalEarthPlaces(o.data, region)) places.push_back(std::move(p));
     for (mapconv::SourcePlace& p : mapconv::ReadLocations(o.locations, region, places)) places.push_back(std::move(p));

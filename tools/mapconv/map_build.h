@@ -17,7 +17,9 @@ namespace mapconv {
 namespace colour {
 constexpr int Stream = 3;     // rivers; the Water switch hides them
 constexpr int Border = 6;     // state and national lines; the Borders switch
+constexpr int Interstate = 10;
 constexpr int Water = 11;     // coastline and lakes; always drawn
+constexpr int BigRoad = 12;   // US and state highways; the Roads switch
 constexpr int Special = 13;   // landmarks: peaks, airports
 constexpr int City = 14;      // town marks
 }  // namespace colour
@@ -31,6 +33,7 @@ struct SourceLine {
     // longest stretch the map shows; no label when the range is 0.
     std::string label;
     float label_range_miles = 0;
+    float largest_map_miles = 0;  // left off maps of a larger range; 0: on every map
     double min_lat = 0, max_lat = 0, min_lon = 0, max_lon = 0;   // filled by Bound()
     void Bound();
 };

@@ -43,6 +43,23 @@ Plan ReadPlan(std::istream& in) {
             if (p.name.empty()) fail();
             p.mark_colour = kind == "label" ? 0 : colour::Special;
             plan.places.push_back(std::move(p));
+        } else if (kind == "road") {
+            SourceLine road;
+            std::string const all = rest_of(words);
+            size_t const bar = all.find('|');
+            if (bar == std::string::npos) fail();
+            std::istringstream head(all.substr(0, bar));
+            if (!(head >> road.colour)) fail();
+            road.name = rest_of(head);
+            road.label = road.name;
+            road.label_range_miles = road.colour == colour::Interstate ? 64 : 32;
+            road.largest_map_miles = 256;   // regional maps and closer
+            std::istringstream points(all.substr(bar + 1));
+            Geo g;
+            while (points >> g.lat_deg >> g.lon_deg) road.points.push_back(g);
+            if (road.name.empty() || road.points.size() < 2) fail();
+            road.Bound();
+            plan.roads.push_back(std::move(road));
         } else if (kind == "rename") {
             std::string const both = rest_of(words);
             size_t const bar = both.find('|');

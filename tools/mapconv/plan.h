@@ -18,12 +18,14 @@ namespace mapconv {
 //   hill   45.4986 122.7077 32 Council Crest
 //   label  42.9446 122.1090 128 Crater Lake      a label without a mark
 //   rename Upper Klamath Lake|Klamath Lake
+//   road   10 I-5|45.5062 122.6722 45.4810 122.6890 ...   colour, name, then its points
 // Longitudes are positive west; the maps are listed from the largest to the smallest.
 struct Plan {
     Geo view_centre;
     float view_range_miles = 0;
     std::vector<MapPlan> maps;
     std::vector<SourcePlace> places;
+    std::vector<SourceLine> roads;    // hand-placed: the source data has none
     std::map<std::string, std::string> renames;
 };
 
