@@ -107,7 +107,7 @@ private:
     bool m_killed = false;          // the tenth info character was "_"
     bool m_latest_new_text = false;
     bool m_first_text = false;      // the latest text is the position's comment text
-    std::string m_report_text;      // the info kept as the station's report text
+    std::string_view m_report_text; // the info kept as the station's report text
     std::string m_comment_text;     // timestamp prefix + comment of a stored position
 };
 
@@ -166,6 +166,7 @@ constexpr InfoKind InfoKinds[] = {
 
 void Decoding::Run() {
     set_tag(m_ctx, "Hrd:");
+    m_tables.latest_index = -1;
     if (m_ctx.hooks.set_trace) m_ctx.hooks.set_trace("In DoRcvPkt");
     strip_prefixes();
     if (m_ctx.hooks.view_line) m_ctx.hooks.view_line(Left(m_line, 78));
@@ -420,7 +421,7 @@ Next Decoding::messages_and_objects() {
 
 void Decoding::positions() {
     set_tag(m_ctx, "VRN:");
-    m_report_text.assign(InfoText());
+    m_report_text = InfoText();     // the line is not rewritten after this
     m_latest_new_text = true;
     int const bang = FindBangPosition(m_line);
     int const anchor = bang > 0 ? bang - 8 : m_header.colon;
