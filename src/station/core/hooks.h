@@ -46,6 +46,7 @@ struct StationHooks {
     // Q is quit when it does not.
     std::function<bool(std::string const& key)> dispatch_key;
     std::function<void()> after_key;               // reminders shown after every key
+    std::function<void()> idle_cursor;             // every keyboard step, before the key is looked at
     std::function<void()> navigation_device;       // second channel: GPS or LORAN
     std::function<void()> weather_df_device;       // second channel: weather station or DF unit
     std::function<void()> street_output;

@@ -321,6 +321,7 @@ void Station::KeyboardStep() {
         scratch_key = run.pushed_key;
         run.pushed_key.clear();
     }
+    call(hooks.idle_cursor);
     if (scratch_key.empty()) return;
     trace.scratch_line = scratch_key;
     run.command_key = common::Upper(scratch_key);

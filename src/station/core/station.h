@@ -81,6 +81,7 @@ public:
 
     // ---- pieces other Parts call
     void RedrawStatusLine();
+    void TitleScreen();                      // also the HELPs menu's Logo
     void DrawStatusLines();                  // the core's own status and device lines
     void RefreshClockTexts();
     void SetTextRowMode(int rows);
@@ -110,7 +111,6 @@ public:
 
 private:
     void SetGraphicsMode();
-    void TitleScreen();
     void ReadConfiguration();
     void OpenChannels();
     void FirstRunNotice();
