@@ -1,0 +1,255 @@
+#include "tools/chansim/channel.h"
+
+#include <algorithm>
+#include <cctype>
+#include <limits>
+
+namespace chansim {
+
+namespace {
+
+std::string upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// Words of a command line; blanks, tabs and commas separate them.
+std::vector<std::string> words_of(std::string_view line) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : line) {
+        if (c == ' ' || c == ',' || c == '\t') {
+            if (!word.empty()) words.push_back(std::move(word));
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty()) words.push_back(std::move(word));
+    return words;
+}
+
+// TNC-2 commands may be shortened to any prefix of at least `shortest` letters.
+bool is_command(std::string const& word, std::string_view full, size_t shortest) {
+    return word.size() >= shortest && word.size() <= full.size() && full.substr(0, word.size()) == word;
+}
+
+// A call as the TNC keeps it: upper case, printable, at most 9 characters.
+std::string call_of(std::string_view word) {
+    std::string call;
+    for (char c : word.substr(0, CallLength))
+        if (static_cast<unsigned char>(c) > ' ' && static_cast<unsigned char>(c) < 127 && c != '>' && c != ':' &&
+            c != '*')
+            call += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return call.empty() ? std::string("NOCALL") : call;
+}
+
+}  // namespace
+
+std::string MonitorLine(Frame const& frame) {
+    std::string line = frame.source + ">" + frame.destination;
+    size_t last_repeated = frame.path.size();
+    for (size_t i = 0; i < frame.path.size(); ++i)
+        if (frame.path[i].repeated) last_repeated = i;
+    for (size_t i = 0; i < frame.path.size(); ++i)
+        line += "," + frame.path[i].call + (i == last_repeated ? "*" : "");
+    return line + ":" + frame.info;
+}
+
+Channel::Channel(ChannelOptions options, Log log)
+    : m_options(std::move(options)), m_log(std::move(log)), m_random(m_options.seed ? m_options.seed : 1) {
+    for (auto& alias : m_options.digi_aliases) alias = upper(alias);
+}
+
+int Channel::Connect() {
+    int const station = m_next_station++;
+    m_stations[station];
+    Note(Event::Connected, station, {});
+    return station;
+}
+
+void Channel::Disconnect(int station) {
+    auto it = m_stations.find(station);
+    if (it == m_stations.end()) return;
+    Note(Event::Disconnected, station, it->second.mycall);
+    m_stations.erase(it);
+}
+
+void Channel::Receive(int station, std::string_view bytes, double now_s) {
+    Advance(now_s);
+    auto it = m_stations.find(station);
+    if (it == m_stations.end()) return;
+    for (char c : bytes) Take(station, it->second, c, now_s);
+}
+
+void Channel::Advance(double now_s) {
+    while (!m_repeats.empty() && m_repeats.front().at_s <= now_s) {
+        Repeat repeat = std::move(m_repeats.front());
+        m_repeats.pop_front();
+        Note(Event::Repeated, repeat.sender, MonitorLine(repeat.frame));
+        // The digipeater is heard by everyone, the sender too: that is how a station
+        // knows its frame got out.
+        for (auto& [id, tnc] : m_stations) Deliver(id, tnc, repeat.frame, repeat.at_s);
+    }
+}
+
+std::string Channel::TakeOutput(int station, double now_s) {
+    Advance(now_s);
+    auto it = m_stations.find(station);
+    if (it == m_stations.end()) return {};
+    Tnc& tnc = it->second;
+    std::string text;
+    while (!tnc.out.empty() && tnc.out.front().ready_s <= now_s) {
+        text += tnc.out.front().text;
+        tnc.pending -= tnc.out.front().text.size();
+        tnc.out.pop_front();
+    }
+    if (tnc.pending < m_options.max_pending / 2) tnc.overrun = false;
+    return text;
+}
+
+double Channel::NextDue() const {
+    double due = std::numeric_limits<double>::max();
+    if (!m_repeats.empty()) due = m_repeats.front().at_s;
+    for (auto const& [id, tnc] : m_stations)
+        if (!tnc.out.empty()) due = std::min(due, tnc.out.front().ready_s);
+    return due;
+}
+
+std::string const& Channel::MyCall(int station) const {
+    static std::string const none;
+    auto it = m_stations.find(station);
+    return it == m_stations.end() ? none : it->second.mycall;
+}
+
+std::string Channel::UnprotoText(int station) const {
+    auto it = m_stations.find(station);
+    if (it == m_stations.end()) return {};
+    std::string text = it->second.destination;
+    for (size_t i = 0; i < it->second.path.size(); ++i) text += (i == 0 ? " VIA " : ",") + it->second.path[i];
+    return text;
+}
+
+bool Channel::Converse(int station) const {
+    auto it = m_stations.find(station);
+    return it != m_stations.end() && it->second.converse;
+}
+
+void Channel::Take(int station, Tnc& tnc, char c, double now_s) {
+    if (c == CtrlC) {
+        // The station program sends three in a row to be sure; one prompt answers them.
+        if (!tnc.in_burst || now_s - tnc.last_ctrl_c_s >= CtrlCBurst_s) Print(station, tnc, "\r\ncmd:", now_s);
+        tnc.in_burst = true;
+        tnc.last_ctrl_c_s = now_s;
+        tnc.converse = false;
+        tnc.input.clear();
+        return;
+    }
+    tnc.in_burst = false;
+    if (c == '\r') {
+        std::string line = std::move(tnc.input);
+        tnc.input.clear();
+        if (tnc.converse)
+            Transmit(station, tnc, line, now_s);
+        else
+            Command(station, tnc, line, now_s);
+        return;
+    }
+    if (c == '\n') return;
+    if (tnc.converse) {
+        tnc.input += c;
+        if (tnc.input.size() == PacketLength) {
+            std::string line = std::move(tnc.input);
+            tnc.input.clear();
+            Transmit(station, tnc, line, now_s);
+        }
+    } else if (tnc.input.size() < CommandLength) {
+        tnc.input += c;
+    }
+}
+
+// Every command line is answered by a fresh prompt, as a TNC-2 does, except the ones
+// that enter converse mode. Commands the channel has no use for are taken silently.
+void Channel::Command(int station, Tnc& tnc, std::string const& line, double now_s) {
+    auto words = words_of(line);
+    std::string verb = words.empty() ? std::string() : upper(words[0]);
+    std::string reply;
+    if (verb == "K" || is_command(verb, "CONVERSE", 4)) {
+        tnc.converse = true;
+        return;
+    }
+    if (is_command(verb, "MYCALL", 2)) {
+        if (words.size() > 1)
+            tnc.mycall = call_of(words[1]);
+        else
+            reply = "MYCALL " + tnc.mycall;
+    } else if (is_command(verb, "UNPROTO", 2)) {
+        if (words.size() > 1) {
+            tnc.destination = call_of(words[1]);
+            tnc.path.clear();
+            if (words.size() > 2 && (upper(words[2]) == "VIA" || upper(words[2]) == "V"))
+                for (size_t i = 3; i < words.size() && tnc.path.size() < MaxHops; ++i)
+                    tnc.path.push_back(call_of(words[i]));
+        } else {
+            reply = "UNPROTO " + UnprotoText(station);
+        }
+    } else if (is_command(verb, "MONITOR", 1)) {
+        if (words.size() > 1)
+            tnc.monitor = upper(words[1]) != "OFF";
+        else
+            reply = std::string("MONITOR ") + (tnc.monitor ? "ON" : "OFF");
+    }
+    Print(station, tnc, "\r\n" + (reply.empty() ? "" : reply + "\r\n") + "cmd:", now_s);
+}
+
+void Channel::Transmit(int station, Tnc& tnc, std::string const& text, double now_s) {
+    if (text.empty()) return;
+    Frame frame{tnc.mycall, tnc.destination, {}, text};
+    for (auto const& call : tnc.path) frame.path.push_back(Hop{call, false});
+    Note(Event::Sent, station, MonitorLine(frame));
+    if (!m_options.digi_only) {
+        for (auto& [id, other] : m_stations)
+            if (id != station) Deliver(id, other, frame, now_s + m_options.delay_s);
+    }
+    // The channel's digipeater takes the first hop when it answers to that call.
+    if (!frame.path.empty() &&
+        std::find(m_options.digi_aliases.begin(), m_options.digi_aliases.end(), frame.path.front().call) !=
+            m_options.digi_aliases.end()) {
+        frame.path.front().repeated = true;
+        m_repeats.push_back(Repeat{now_s + m_options.digi_delay_s, station, std::move(frame)});
+    }
+}
+
+void Channel::Deliver(int station, Tnc& tnc, Frame const& frame, double at_s) {
+    if (!tnc.monitor) return;
+    if (Lost()) {
+        Note(Event::Lost, station, MonitorLine(frame));
+        return;
+    }
+    Print(station, tnc, MonitorLine(frame) + "\r\n", at_s);
+}
+
+void Channel::Print(int station, Tnc& tnc, std::string text, double at_s) {
+    // A program that stops reading loses what it does not read, not the simulator's memory.
+    if (tnc.pending + text.size() > m_options.max_pending) {
+        if (!tnc.overrun) Note(Event::Overrun, station, tnc.mycall);
+        tnc.overrun = true;
+        return;
+    }
+    tnc.pending += text.size();
+    auto at = std::upper_bound(tnc.out.begin(), tnc.out.end(), at_s,
+                               [](double t, Output const& o) { return t < o.ready_s; });
+    tnc.out.insert(at, Output{at_s, std::move(text)});
+}
+
+bool Channel::Lost() {
+    if (m_options.loss_percent <= 0) return false;
+    // xorshift64: the same seed loses the same frames.
+    m_random ^= m_random << 13;
+    m_random ^= m_random >> 7;
+    m_random ^= m_random << 17;
+    return static_cast<int>(m_random % 100) < m_options.loss_percent;
+}
+
+}  // namespace chansim
