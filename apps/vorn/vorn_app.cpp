@@ -3,6 +3,8 @@
 #include <string>
 
 #include "platform/harness.h"
+#include "station/core/commands.h"
+#include "station/core/keys.h"
 #include "station/core/station.h"
 
 // The station program: the core's start-up and main loop, with the Parts built in
@@ -34,6 +36,10 @@ void WriteRunOutputs(station::core::Station& station, platform::HarnessOptions c
 
 int RunVorn(platform::Devices& devices) {
     station::core::Station station(station::core::MachineOf(devices));
+    // The command keys and menus; the Parts fill the commands they carry out.
+    station::core::Commands commands;
+    station::core::Keys keys(station, commands);
+    keys.Attach();
     ConnectParts(station, devices);
     int const code = station.Run();
     WriteRunOutputs(station, devices.options);
