@@ -391,9 +391,10 @@ void mobile_reports(Rng& rng, std::vector<Heard>& out) {
         int const leg = (CaptureSeconds - 60 - start - stop) / 2;
         double const miles = std::min(route_miles(route), m.mph * leg / 3600);
         double const leg_s = miles / m.mph * 3600;
-        for (int t = start; t < CaptureSeconds - 40; t += rng.Between(60, 180)) {
+        // One report at t seconds into the pass, wherever the drive has got to.
+        auto report = [&](int t) {
             double const s = t - start;
-            double at_miles;
+            double at_miles = 0;
             bool moving = true, back = false;
             if (s < leg_s) {
                 at_miles = m.mph * s / 3600;
@@ -404,14 +405,13 @@ void mobile_reports(Rng& rng, std::vector<Heard>& out) {
                 at_miles = miles - m.mph * (s - leg_s - stop) / 3600;
                 back = true;
             } else {
-                at_miles = 0;
                 moving = false;
             }
             int course = 360;
             Geo const g = along(route, at_miles, course);
             if (back) course = (course + 180 - 1) % 360 + 1;
             int const knots = moving ? static_cast<int>(std::lround(m.mph * KnotsPerMph)) + rng.Between(-2, 2) : 0;
-            std::string cse_spd = moving ? three(course) + "/" + three(knots) : std::string("000/000");
+            std::string const cse_spd = moving ? three(course) + "/" + three(knots) : std::string("000/000");
             std::string comment = m.comment;
             if (m.altitude_ft > 0) comment = format("/A=%06d ", moving ? m.altitude_ft : 0) + comment;
             std::string info;
@@ -422,7 +422,15 @@ void mobile_reports(Rng& rng, std::vector<Heard>& out) {
             case Form::Nmea: info = nmea_fix(g, t, knots, moving ? course : 0); break;
             }
             hear(out, t, m.call, m.form == Form::Nmea ? "GPS" : "VORN", g, info);
+        };
+        // The last report comes from home, parked, so the next pass picks up there.
+        int const home_again = start + static_cast<int>(std::ceil(2 * leg_s)) + stop;
+        int last = start;
+        for (int t = start; t < home_again; t += rng.Between(60, 180)) {
+            report(t);
+            last = t;
         }
+        report(std::max(home_again, last + 60));
     }
 }
 
