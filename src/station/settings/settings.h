@@ -122,6 +122,9 @@ struct Settings {
     int direct_only_filter = Off;
     int special_accept = Off;                     // "GDinTO"
     int special_mode = Off;
+    int meteor_scatter = Off;                     // MODES mscaT
+    int meteor_sector = 1;                        // transmit sector: 1 NE, 2 SE, 3 SW, 4 NW
+    int meteor_duty_percent = 33;
     int morse_enabled = Off;
     int kilometres = Off;
     std::string alias_call;                       // the TNC's MYA alias

@@ -86,6 +86,8 @@ public:
     // stands rather than glued to whatever the TNC sends next.
     bool StalePartial() const;
     std::string const& AssemblyBuffer() const { return m_assembly; }
+    // Before a command whose answer is read back: no old partial line in front of it.
+    void ClearAssembly() { m_assembly.clear(); }
 
 private:
     void Wait(double seconds);
