@@ -707,4 +707,11 @@ void DrawSymbol(SymbolCanvas const& canvas, char symbol, double course, double s
     set_trace(canvas, "Finished Draw Symbol");
 }
 
+void DrawLabelSymbol(SymbolCanvas const& canvas, char symbol, int table_or_size, Point at) {
+    uint8_t const text_colour = canvas.tint ? platform::DarkGrey : platform::White;
+    // An area object needs a second point, which a label does not carry.
+    if (symbol == 'l') canvas.screen.PSet(at, text_colour);
+    else DrawSymbol(canvas, symbol, 0, 0, at, text_colour, table_or_size);
+}
+
 }  // namespace station::symbols

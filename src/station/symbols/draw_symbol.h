@@ -31,6 +31,10 @@ constexpr uint8_t TintOutline = platform::Red;
 void DrawSymbol(SymbolCanvas const& canvas, char symbol, double course, double speed, platform::Point at,
                 int colour, double size = 0);
 
+// A symbol carried by a map label ("$", the symbol, its table or size digit), drawn in
+// the text colour of the map.
+void DrawLabelSymbol(SymbolCanvas const& canvas, char symbol, int table_or_size, platform::Point at);
+
 // The rotation command for a course: "TA" and the angle, 0 for courses outside 0..360.
 std::string RotationCommand(double course);
 

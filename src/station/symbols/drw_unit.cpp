@@ -188,6 +188,11 @@ void StationPainter::refresh() {
     if (read_switches) read_switches(switches);
 }
 
+void StationPainter::refresh(table::Tables const& tables) {
+    refresh();
+    switches.stamp_time = tables.clock_texts.stamp_time;
+}
+
 UnitDrawing StationPainter::DrwUnit(int index, Erase erase, StationRecord const& record, bool marked,
                                     std::string_view filter, int fill_index, Pass pass) {
     refresh();
@@ -195,7 +200,7 @@ UnitDrawing StationPainter::DrwUnit(int index, Erase erase, StationRecord const&
 }
 
 void StationPainter::DrawStations(table::Tables const& tables) {
-    refresh();
+    refresh(tables);
     int const count = std::clamp(tables.station_count, 0, table::StationSlots - 1);
     for (int i = 0; i <= count; ++i)
         draw_unit(i, Erase::No, tables.Station(i), tables.Marked(i), switches.filter, 0, Pass::Redraw);
@@ -203,20 +208,20 @@ void StationPainter::DrawStations(table::Tables const& tables) {
 
 void StationPainter::DrawTrail(table::Tables const& tables, int index, StationRecord const& old_record) {
     if (index < 0 || index >= table::StationSlots) return;
-    refresh();
+    refresh(tables);
     draw_unit(index, Erase::No, old_record, tables.Marked(index), switches.filter, 0, Pass::OldPosition);
 }
 
 UnitDrawing StationPainter::DrawStored(table::Tables const& tables, int index) {
     if (index < 0 || index >= table::StationSlots) return {};
-    refresh();
+    refresh(tables);
     return draw_unit(index, Erase::No, tables.Station(index), tables.Marked(index), switches.filter, 0,
                      Pass::NewPosition);
 }
 
 UnitDrawing StationPainter::DrawTracked(table::Tables const& tables, int index) {
     if (index < 0 || index >= table::StationSlots) return {};
-    refresh();
+    refresh(tables);
     return draw_unit(index, Erase::Yes, tables.Station(index), tables.Marked(index), switches.filter,
                      0, Pass::Redraw);
 }
@@ -302,7 +307,8 @@ UnitDrawing StationPainter::draw_unit(int index, Erase erase, StationRecord cons
     // north and west of the point by the squares of the other digits.
     int draw_colour = colour;
     if (symbol == 'l') {
-        int const c = int(course), s = int(speed);
+        // Three-digit fields; a damaged one may read as an exponent form.
+        int const c = int(std::clamp(course, 0.0f, 99999.0f)), s = int(std::clamp(speed, 0.0f, 99999.0f));
         int const type = c / 100 % 10, yy = c % 100, tint_digit = s / 100 % 10, xx = s % 100;
         draw_colour = PackAreaColour(type, tint_digit);
         float const dlat = float(yy * yy) / 1500, dlon = float(xx * xx) / 1500;
@@ -393,7 +399,7 @@ UnitDrawing StationPainter::draw_unit(int index, Erase erase, StationRecord cons
         float const bearing = number(m.bearing_text), quality = number(m.quality_text);
         if (bearing > 0 && quality >= 1 && sw.headings) {
             float const u = quality - 100 * std::floor(quality / 100);
-            uint16_t const pattern = u < 8 ? uint16_t(std::pow(4.0f, std::floor(u)) - 1) : 0xFFFF;
+            uint16_t const pattern = u >= 0 && u < 8 ? uint16_t(std::pow(4.0f, std::floor(u)) - 1) : 0xFFFF;
             float const length = std::min(8 * range, LargestBearingLine_nm);
             map::GeoPoint const tip = BearingEnd(geo, bearing, length, centre.lat_deg, m_trace);
             Point const end = map::ToPixel(m_projection.Place(tip));

@@ -65,7 +65,9 @@ struct UnitSwitches {
     int range_circle_mode = 0;          // 0 off, -1 PHG circles, 2 DF probability plot, 3 after it
     float detail_range_miles = 8192;    // heights in the perspective view
     float own_df_bearing_deg = 0;       // course of the own station's DF symbol
-    std::string_view stamp_time = "000000";   // the current clock stamp, DDHHMM
+    // The current clock stamp, DDHHMM; the drawings from the station table take it
+    // from the table's clock texts.
+    std::string_view stamp_time = "000000";
 };
 
 // What the range circles of the plots need of an entry.
@@ -128,6 +130,7 @@ private:
     UnitDrawing draw_unit(int index, Erase erase, StationRecord const& record, bool marked, std::string_view filter,
                           int fill_index, Pass pass);
     void refresh();
+    void refresh(table::Tables const& tables);   // also the clock stamp of the tables
     void trace(std::string_view text) const;
 
     platform::Screen& m_screen;

@@ -190,6 +190,15 @@ TEST(DrawSymbol, EverySymbolStaysAroundItsPoint) {
                 }
 }
 
+TEST(DrawSymbol, MapLabelSymbols) {
+    Screen screen;
+    DrawLabelSymbol(SymbolCanvas{screen}, '-', 0, {100, 100});
+    EXPECT_EQ(screen.PointAt({101, 101}), platform::White);     // the filled house
+    Screen area;
+    DrawLabelSymbol(SymbolCanvas{area}, 'l', 3, {100, 100});
+    EXPECT_EQ(LitPixels(area), 1);
+}
+
 TEST(DrawSymbol, NamesTheStepForTheErrorReport) {
     Screen screen;
     RunTrace trace;

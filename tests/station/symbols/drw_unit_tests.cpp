@@ -432,6 +432,7 @@ TEST(DrwUnit, StoredMoveLeavesADarkTrail) {
         Fixture f;
         f.painter.switches.tint = tint;
         table::Tables tables(f.settings);
+        tables.clock_texts.stamp_time = Now;
         int const i = tables.AddStation("N0CALL    ");
         tables.Station(i) = Rec("N0CALL", Now, "@201200z", North, '>', "090/030");
         tables.hooks.draw_trail = [&](int index, StationRecord const& old) { f.painter.DrawTrail(tables, index, old); };
@@ -452,6 +453,7 @@ TEST(DrwUnit, StoredMoveLeavesADarkTrail) {
 TEST(DrwUnit, TrackedStationErasesTheLastVector) {
     Fixture f;
     table::Tables tables(f.settings);
+    tables.clock_texts.stamp_time = Now;
     int const i = tables.AddStation("N0CALL    ");
     tables.Station(i) = Rec("N0CALL", Now, "@201200z", North, '>', "180/030");
     UnitDrawing first = f.painter.DrawTracked(tables, i);
