@@ -15,6 +15,7 @@ namespace {
 // ---------------------------------------------------------------- numbers and places
 
 constexpr double DegPerRad = 57.29578;
+constexpr double TwoPi = 6.283185307179586;
 constexpr double MilesPerDegLat = 69.05;
 constexpr double KnotsPerMph = 0.868976;
 constexpr int StartHour = 16;   // 09:00 Pacific daylight time
@@ -209,8 +210,8 @@ Reading read_sensors(Weather const& w, int t, Rng& rng) {
     Reading r;
     r.dir = (w.wind_from_deg + rng.Between(-30, 30) + 360) % 360;
     r.mph = std::max(0, w.wind_mph + rng.Between(-3, 4));
-    r.temp = static_cast<int>(std::lround(w.temp_f + 2.5 * std::sin(2 * M_PI * t / CaptureSeconds)));
-    r.humidity = std::clamp(w.humidity - 4 * std::sin(2 * M_PI * t / CaptureSeconds) + rng.Uniform(-1, 1), 5.0, 100.0);
+    r.temp = static_cast<int>(std::lround(w.temp_f + 2.5 * std::sin(TwoPi * t / CaptureSeconds)));
+    r.humidity = std::clamp(w.humidity - 4 * std::sin(TwoPi * t / CaptureSeconds) + rng.Uniform(-1, 1), 5.0, 100.0);
     r.pressure_mb = w.pressure_mb + rng.Uniform(-0.2, 0.2);
     r.rain_total = w.rain_total;
     return r;

@@ -1,7 +1,6 @@
 // mapconv: makes a station home's maps and map list from Natural Earth shapefiles.
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
