@@ -673,7 +673,9 @@ Header MyCall(DecodeContext& ctx, std::string_view line) {
     if (ctx.game) {
         accept = prefix == "GA";
         if (accept) {
-            ctx.other_move = static_cast<int>(common::ReadNumber(Mid(info, 34, 4)));
+            // Four characters hold a move number; "2E16" reads as a number too.
+            double const move = common::ReadNumber(Mid(info, 34, 4));
+            ctx.other_move = std::fabs(move) < 1e5 ? static_cast<int>(move) : 0;
             show(ctx, Place::GameMove, "His #" + common::StrForm(ctx.other_move), -1);
         }
     }

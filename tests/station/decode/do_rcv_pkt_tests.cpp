@@ -559,3 +559,14 @@ TEST(DispatchResults, ArnavDataBecomesTheOwnRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MyCallBadInput, AMoveNumberWithAnExponentIsNoMove) {
+    DecodeFixture f;
+    f.ctx.game = true;
+    MyCall(f.ctx, "W1AW>GAME:" + std::string(33, '.') + "2e16");
+    EXPECT_EQ(f.ctx.other_move, 0);
+}
+
+}  // namespace
