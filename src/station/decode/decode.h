@@ -107,6 +107,8 @@ constexpr int MaxLine = 128;   // longer lines are not decoded ("Long")
 // The run-time state of decoding beside the shared tables.
 struct DecodeContext {
     DecodeContext(Settings const& settings, table::Tables& tables, platform::Clock const& clock);
+    DecodeContext(DecodeContext const&) = delete;   // the default random hook points at this one
+    DecodeContext& operator=(DecodeContext const&) = delete;
 
     Settings const& settings;
     table::Tables& tables;
@@ -129,8 +131,7 @@ struct DecodeContext {
 // The header of a monitor line as the acceptance test leaves it.
 struct Header {
     common::FixedRecord<10> source;   // source call, blank padded
-    int source_length = -1;           // column before the destination's ">"
-    int source_end = -1;              // end of the source call itself
+    int source_length = -1;           // column before the destination's ">" (the last one, AEA form)
     int colon = 0;                    // end of the header, 0 when none
     common::FixedRecord<2> destination_prefix;   // 2 characters behind the ">"
     bool digipeated = false;          // a "*" in the path

@@ -404,7 +404,7 @@ Next Decoding::messages_and_objects() {
         if (colon > 0) {
             m_object = true;
             m_header.source = name;
-            m_header.source_length = m_header.source_end = 10;
+            m_header.source_length = 10;
             m_header.colon = colon;
             m_gt = 11;
             m_header.destination_prefix.Put({1, 2}, Mid(m_line, m_gt + 1, 2));
@@ -582,7 +582,7 @@ Header MyCall(DecodeContext& ctx, std::string_view line) {
     set_tag(ctx, "To?");
 
     int const gt = InStr(line, 4, '>');
-    h.source_length = h.source_end = gt - 1;
+    h.source_length = gt - 1;
     if (h.source_length < 3 || h.source_length > 9) {
         set_tag(ctx, "No>:");
         return h;
