@@ -39,7 +39,7 @@ constexpr std::string_view ReadingMail = "          READING THE MAIL ...    (VOR
 constexpr std::string_view AcksNotRouted = "may not be routed correctly.  Check your digipeater path";
 constexpr std::string_view LogAddressee = "LOG      ";
 constexpr std::string_view LogNote = "LOG NOTE: ";
-constexpr std::string_view TickLine = "TIME * TICK:";
+constexpr std::string_view TickText = "TIME * TICK:";
 
 // ---------------------------------------------------------------- lines
 
