@@ -12,7 +12,10 @@ platform::Point ChartPosition(int code, float vf) {
     return {x, y};
 }
 
-void SymbolScreen(SymbolCanvas const& canvas) {
+// The chart shows every symbol in full on its own black screen, whatever the map's
+// Tint colours and weather dots.
+void SymbolScreen(SymbolCanvas const& map_canvas) {
+    SymbolCanvas const canvas{map_canvas.screen, map_canvas.vf, false, false, map_canvas.trace};
     platform::Screen& screen = canvas.screen;
     screen.Clear();
     screen.Print(1, 1, "ASCII ORDER OF ");

@@ -532,6 +532,34 @@ TEST(DrwUnit, DotsOnly) {
     EXPECT_EQ(f.screen.PointAt({321, 144}), platform::White);       // the dot symbol
 }
 
+// Damaged records from the air never upset the drawing: digits, exponent forms,
+// "%", signs and stray bytes in every column, with every view and switch.
+TEST(DrwUnit, DamagedRecordsAreDrawnSafely) {
+    constexpr std::string_view Alphabet = "0123456789E9e.-+%/@1>{}&<TSHCDraw A=out\\l_W\x01\xff";
+    uint32_t seed = 2024;
+    auto next = [&](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    Fixture f;
+    f.settings.dead_reckoning = On;
+    f.painter.range_circles = [](RangeCircleEntry const&) { return 1.0f; };
+    for (int i = 0; i < 3000; ++i) {
+        std::string text(80, ' ');
+        for (char& c : text) c = Alphabet[next(uint32_t(Alphabet.size()))];
+        text.replace(25, 18, i % 3 ? "3906.00N/07630.00W" : text.substr(25, 18));
+        f.view.perspective = i % 4 == 0;
+        f.SetRange(float(1 << (i % 14)) / 8);
+        f.painter.switches.range_circle_mode = int(i % 3) - 1;
+        f.painter.switches.detail_range_miles = float(i % 5);
+        f.painter.switches.dots_only = i % 7 == 0;
+        f.painter.switches.tint = i % 2 == 0;
+        f.painter.DrwUnit(i % 3, i % 5 ? Erase::No : Erase::Yes, StationRecord(text), i % 2, i % 6 ? "" : "DoM",
+                          i % 10, Pass(i % 3));
+    }
+    SUCCEED();
+}
+
 // ---------------------------------------------------------------- fields
 
 TEST(RecordFields, Position) {

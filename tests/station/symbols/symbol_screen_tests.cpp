@@ -59,6 +59,16 @@ TEST(SymbolScreen, TitleAndFrame) {
         EXPECT_EQ(screen.PointAt(corner), platform::White);
 }
 
+TEST(SymbolScreen, ShowsEverySymbolWhateverTheMapSwitches) {
+    platform::Screen plain, switched;
+    SymbolScreen(SymbolCanvas{plain});
+    SymbolCanvas canvas{switched};
+    canvas.tint = true;
+    canvas.weather_dots = true;
+    SymbolScreen(canvas);
+    EXPECT_EQ(plain.Dump({0, 0}, {639, 349}), switched.Dump({0, 0}, {639, 349}));
+}
+
 // Twelve to a row, 50 pixels apart and 3 lower each; the first row starts at code 30.
 TEST(SymbolScreen, ChartPositions) {
     EXPECT_EQ(ChartPosition(33, 1), (platform::Point{185, 23}));
