@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The options that take a value, with where the value goes.
-enum class Opt { Keys, Clock, RunFor, Screenshot, DumpScreen, DumpTables, Trace, Transcript, Home, FontDir, Scale, Port };
+enum class Opt { Keys, Clock, RunFor, Screenshot, DumpScreen, DumpTones, DumpTables, Trace, Transcript, Home, FontDir, Scale, Port };
 
 struct ValueOption {
     std::string_view name;
@@ -31,6 +31,7 @@ constexpr ValueOption ValueOptions[] = {
     {"--run-for", Opt::RunFor},
     {"--screenshot", Opt::Screenshot},
     {"--dump-screen", Opt::DumpScreen},
+    {"--dump-tones", Opt::DumpTones},
     {"--dump-tables", Opt::DumpTables},
     {"--trace", Opt::Trace},
     {"--transcript", Opt::Transcript},
@@ -68,6 +69,7 @@ void take_value(HarnessOptions& options, Opt opt, std::string_view name, std::st
         break;
     case Opt::Screenshot: options.screenshot = value; break;
     case Opt::DumpScreen: options.dump_screen = value; break;
+    case Opt::DumpTones: options.dump_tones = value; break;
     case Opt::DumpTables: options.dump_tables = value; break;
     case Opt::Trace: options.trace = value; break;
     case Opt::Transcript: options.transcript = value; break;
@@ -176,6 +178,7 @@ std::string HarnessHelp(std::string const& program, std::string const& program_u
         "  --run-for SECONDS     leave after that much program time\n"
         "  --screenshot FILE.png the shown page at the end\n"
         "  --dump-screen FILE    the text cells at the end, one line per row\n"
+        "  --dump-tones FILE     the speaker's tones (headless): seconds, Hz, ticks per line\n"
         "  --dump-tables FILE    the station tables at the end\n"
         "  --trace FILE          one line per decoded monitor line\n"
         "  --transcript FILE     everything written to the serial ports\n"
@@ -237,6 +240,14 @@ bool Devices::TimeIsUp() const { return options.run_for_s && clock->Uptime() >= 
 void Devices::WriteScreenOutputs() const {
     if (!options.screenshot.empty()) WritePng(screen, options.screenshot);
     if (!options.dump_screen.empty()) write_text_file(options.dump_screen, screen.DumpText(), "screen dump");
+    if (!options.dump_tones.empty()) {
+        std::string text;
+        if (auto const* recorded = dynamic_cast<RecordingSpeaker const*>(speaker.get()))
+            for (Tone const& t : recorded->Played())
+                text += std::to_string(t.at_s) + " " + std::to_string(t.freq_hz) + " " +
+                        std::to_string(t.duration_ticks) + "\n";
+        write_text_file(options.dump_tones, text, "tone dump");
+    }
 }
 
 int RunHarnessed(int argc, char** argv, std::string const& program_usage, int (*run)(Devices&), WindowFactory window) {

@@ -27,6 +27,7 @@ struct HarnessOptions {
     bool realtime = false;
     std::string screenshot;         // --screenshot FILE.png
     std::string dump_screen;        // --dump-screen FILE
+    std::string dump_tones;         // --dump-tones FILE: what the recording speaker played
     std::string dump_tables;        // --dump-tables FILE
     std::string trace;              // --trace FILE
     std::string transcript;         // --transcript FILE
@@ -87,7 +88,7 @@ struct Devices {
     std::unique_ptr<SerialPort> OpenPort(std::string_view description);
     // Program time is up (--run-for).
     bool TimeIsUp() const;
-    // Writes --screenshot and --dump-screen; safe to call more than once.
+    // Writes --screenshot, --dump-screen and --dump-tones; safe to call more than once.
     void WriteScreenOutputs() const;
 };
 

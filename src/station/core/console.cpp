@@ -145,7 +145,7 @@ std::string Console::ReadAnswer(int row, int col, Answer kind) {
             if (!answer.empty()) answer.pop_back();
         } else if (ch == Escape) {
             answer.clear();
-        } else if (static_cast<unsigned char>(ch) >= 32 && answer.size() < LongestAnswer) {
+        } else if (static_cast<unsigned char>(ch) >= 32 && ch != 127 && answer.size() < LongestAnswer) {
             answer += ch;
         }
         echo();

@@ -160,6 +160,7 @@ void ShowFile(Station& station, int kind) {
     double idle_since = clock.Uptime();
     for (;;) {
         bool at_end = false;
+        bool const was_full = count >= PageLines;
         while (count < PageLines) {
             std::string line;
             if (!file->Next(line)) {
@@ -173,7 +174,7 @@ void ShowFile(Station& station, int kind) {
                 ++count;
             }
         }
-        show();
+        if (!was_full) show();   // only a page that moved is drawn again
         if (at_end) break;
         std::string const key = common::Upper(console.Keyboard().Inkey());
         if (!key.empty()) idle_since = clock.Uptime();
@@ -239,10 +240,7 @@ void DocumentationList(Station& station) {
     }
     std::string const answer(common::Trim(console.AskLine(FilenameQuestion)));
     // An empty answer leaves as END does; it names no file.
-    if (answer.empty() || answer == "END") {
-        console.ClearRow(console.PromptRow());
-        return;
-    }
+    if (answer.empty() || answer == "END") return;
     ShowFile(station, answer, answer.front() == '\\' ? NamedFile : ReadmeFile);
 }
 

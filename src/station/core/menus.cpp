@@ -43,7 +43,8 @@ void bands_menu(Station& station) {
     }
 }
 
-std::string filters_menu(Station& station) {
+// The FILTERS answer for the caller; a caution for the prompt line goes to note.
+std::string filters_menu(Station& station, std::string& note) {
     Settings& s = station.settings;
     std::string const key = station.console.MenuKey(FiltersMenuText);
     if (key == "D") {
@@ -58,7 +59,7 @@ std::string filters_menu(Station& station) {
         toggle(s.hf_gate);
     } else if (key == "J") {
         toggle(s.junk_filter);
-        if (IsOn(s.junk_filter)) PromptLineText(station, JunkCaution);
+        if (IsOn(s.junk_filter)) note = JunkCaution;
     } else if (key == "P") {
         toggle(s.position_filter);
         return "P";
@@ -163,6 +164,7 @@ std::string ControlsMenu(Station& station, Commands& commands) {
     station.RedrawStatusLine();
     std::string const key = station.console.MenuKey(ControlsMenuText);
     std::string answer;
+    std::string note;
     bool const on_map = station.run.screen_name == "MAP";
     if (key == "B") {
         bands_menu(station);
@@ -170,7 +172,7 @@ std::string ControlsMenu(Station& station, Commands& commands) {
         toggle(s.dead_reckoning);
         if (on_map) answer = "R";   // the symbols move to or from their reckoned places
     } else if (key == "F") {
-        answer = filters_menu(station);
+        answer = filters_menu(station, note);
     } else if (key == "K") {
         toggle(s.kilometres);
         if (on_map) answer = "R";   // the scale bar changes its unit
@@ -185,6 +187,9 @@ std::string ControlsMenu(Station& station, Commands& commands) {
         cw_menu(station, commands);
     }
     station.RedrawStatusLine();
+    // The prompt line shares its row with the device line, so a caution is shown
+    // once the status lines are drawn.
+    if (!note.empty()) PromptLineText(station, note);
     return answer;
 }
 

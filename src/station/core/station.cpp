@@ -396,7 +396,8 @@ void Station::DrawStatusLines() {
     status += pick(s.dual_port, "| 2*", "|   ");
     status += IsOn(s.hf) ? "HF  " : "VHF ";
     status += pick(s.fading, "|FADE", "|fade");
-    status += "|" + Fit(s.unproto_path.size() > 1 ? std::string_view(s.unproto_path).substr(1) : "", 28);
+    // The path field is cut so that the closing bar lands in column 80.
+    status += "|" + Fit(s.unproto_path.size() > 1 ? std::string_view(s.unproto_path).substr(1) : "", 28) + "|";
 
     std::string field = IsOn(s.weather_station) ? "| wx  " : "| TNC ";
     struct Device {
