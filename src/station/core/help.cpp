@@ -105,6 +105,11 @@ std::vector<std::string> screen_rows(std::string_view line) {
 
 bool is_key(std::string const& key, int scan_code) { return key == platform::ExtendedKey(scan_code); }
 
+// Help screens are drawn on page 0, so that the map kept on page 1 can be shown again.
+void text_page(Station& station) {
+    if (station.run.page_switching) station.machine.screen.SetPages(0, 0);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- the text pager
@@ -138,6 +143,7 @@ void ShowFile(Station& station, int kind) {
         failure = static_cast<int>(e.Number());
     }
 
+    text_page(station);
     screen.Clear();
     console.Print(1, 1, "Loading " + name + "...");
     int const bottom = console.BottomRow();
@@ -204,6 +210,7 @@ void HelpsMenu(Station& station, Commands& commands) {
     } else if (key == "H") {
         CommandSummary(station);
     } else if (key == "L") {
+        text_page(station);
         station.TitleScreen();
     } else if (key == "N") {
         SimplifiedHelp(station);
@@ -216,6 +223,7 @@ void HelpsMenu(Station& station, Commands& commands) {
 
 void DocumentationList(Station& station) {
     Console& console = station.console;
+    text_page(station);
     console.Screen().Clear();
     int row = 1;
     for (char const* line : DocumentationIntro) console.Print(row++, 1, line);
@@ -288,6 +296,7 @@ void CommandSummary(Station& station) {
     Console& console = station.console;
     platform::Screen& screen = console.Screen();
     int const h = screen.CellHeight();
+    text_page(station);
     screen.Clear();
     screen.FilledBox({0, 0}, {Screen::Width - 1, h - 1}, platform::Yellow);
     station.run.screen_name = "HELP";

@@ -153,6 +153,20 @@ TEST(ShowFile, LongLinesTabsAndControlCharacters) {
     EXPECT_EQ(trimmed_row(k, 23), "after");
 }
 
+TEST(ShowFile, TheMapKeptOnPageOneStaysThere) {
+    KeysRig k("show_pages");
+    put(k, "README/SHORT.TXT", "short\r\n");
+    k.station->StartUp();
+    ASSERT_TRUE(k.station->run.page_switching);
+    k.rig.screen.SetPages(1, 1);
+    k.rig.screen.Print(10, 10, "the kept map");
+    ShowFile(*k.station, "SHORT", ReadmeFile);
+    EXPECT_EQ(k.rig.screen.ShownPage(), 0);
+    EXPECT_EQ(k.rig.screen.DrawPage(), 0);
+    EXPECT_EQ(common::TrimRight(k.rig.screen.TextRow(1, 0)), "short");
+    EXPECT_EQ(k.rig.screen.TextRow(10, 1).substr(9, 12), "the kept map");
+}
+
 TEST(ShowFile, AnEmptyFileLeavesTheLoadingLine) {
     KeysRig k("show_empty");
     put(k, "README/EMPTY.TXT", "");
