@@ -53,6 +53,12 @@ void Transmitter::StatusRefresh() {
 }
 
 void Transmitter::time_to_go() {
+    // Times to go mean nothing while the TNC is silent: the notice keeps the corner
+    // until a beacon preamble gets its prompt again.
+    if (state.no_reply_shown) {
+        m_console.CornerNote(TncNotResponding, platform::LightRed);
+        return;
+    }
     table::OwnSchedule const& own = m_tables.own_schedule;
     float const t = now();
     if (transmitting()) {
