@@ -245,7 +245,8 @@ TEST(Inputs, EntriesReachTheirCommands) {
     k.station->run.screen_name = "MAP";
     k.Type("A");
     InputsMenu(*k.station, k.commands);
-    EXPECT_EQ(k.calls, (std::vector<std::string>{"df", "heading 090M", "my-pos", "phg", "object *", "object +", "add"}));
+    EXPECT_EQ(k.calls,
+              (std::vector<std::string>{"df", "heading 090M", "my-pos", "phg", "object *", "object +", "add"}));
 }
 
 TEST(Inputs, ALongAnswerAndControlCharactersDoNoHarm) {
