@@ -14,21 +14,18 @@ namespace station::transmit {
 
 namespace {
 
-constexpr float ReminderQuiet_s = 10;
 constexpr float SpaceHitWindow_s = 9;
 constexpr float SpaceSuccessKept_s = 600;
 constexpr int MeteorNoteRow = 2, MeteorNoteCol = 54;
 constexpr std::string_view MeteorNote = " TRANSMITTING MSCATTER";
-constexpr std::string_view BulletinNote = "NEW BULLETIN! CK B-PAGE";
-constexpr std::string_view MinimizedNote = "NET MINIMIZED!  Overide with C-X)";
 
 }  // namespace
 
 // ---------------------------------------------------------------- net-minimize hold
 
 // Decoding starts a hold when a net control station asks everyone to be quiet; this
-// side switches transmitting off for it and on again when it has run its course. A
-// hand on CONTROLS Xmt ends it sooner.
+// side switches transmitting off for it and on again when it has run its course.
+// Switching transmitting on by hand ends it sooner.
 void Transmitter::NetMinimizeHold() {
     table::OwnSchedule& own = m_tables.own_schedule;
     if (!own.net_minimized) return;
@@ -48,11 +45,7 @@ void Transmitter::NetMinimizeHold() {
     }
 }
 
-void Transmitter::SwitchTransmitting() {
-    m_settings.transmitting = transmitting() ? Off : On;
-    if (transmitting()) m_tables.own_schedule.net_minimized = false;
-    if (hooks.redraw_status_line) hooks.redraw_status_line();
-}
+void Transmitter::EndNetHold() { m_tables.own_schedule.net_minimized = false; }
 
 // ---------------------------------------------------------------- NETCON
 
@@ -86,20 +79,6 @@ void Transmitter::NetControl() {
         }
     }
     netcon.last_s = now();
-}
-
-// ---------------------------------------------------------------- reminders after a key
-
-void Transmitter::AfterKey() {
-    if (netcon.on) m_console.LineNote(NetconCaution, platform::LightRed);
-    bool const bulletin = hooks.new_bulletin && hooks.new_bulletin();
-    if (!(HoldActive() || bulletin)) return;
-    float const t = now();
-    if (!common::Elapsed(t, state.last_reminder_s, ReminderQuiet_s)) return;
-    state.last_reminder_s = t;
-    m_console.TopNote(BulletinNote, platform::LightMagenta);
-    if (HoldActive()) m_console.TopNote(MinimizedNote, platform::Yellow);
-    m_console.Beep(8);
 }
 
 // ---------------------------------------------------------------- Space mode

@@ -94,8 +94,6 @@ constexpr std::string_view XmtMenu = "XMT WHICH PACKET:  All,  Beacon, bUlletin,
 constexpr std::string_view TransmittingNote = " Transmitting...";
 constexpr std::string_view TncNotResponding = " TNC not responding ";
 constexpr std::string_view NoDigipeatSeen = " VORN did not see a DIGIpeat of your last packet...  ";
-constexpr std::string_view NetconCaution =
-    " ***  CAUTION!  NETCON is enabled!  You control ALL POSITS!  (^N to cancel)  ***";
 constexpr std::string_view BeaconQuestion = "Enter BText (or NONE) ? ";
 
 // A time to go as the status line shows it: two characters.
@@ -118,7 +116,6 @@ struct TransmitHooks {
     std::function<std::optional<float>()> next_message_s;
     std::function<int()> outgoing_count;
     std::function<std::string()> first_outgoing_line;
-    std::function<bool()> new_bulletin;
     // Screen.
     std::function<bool()> map_shown;
     std::function<bool()> track_display;    // a track history is being drawn
@@ -136,7 +133,6 @@ struct ScheduleState {
     float last_pass_s = 0;
     float last_manual_s = -1e6f;
     float hold_seen_s = -1;                 // the hold start already acted on
-    float last_reminder_s = -1e6f;
     int query_repeats = 0;                  // the query text goes out this many more times
     int meteor_sector_now = 0;
     bool no_reply_shown = false;            // the last preamble got no "cmd:"
@@ -180,10 +176,11 @@ public:
     void Xmt();                             // X
     void EnterBeaconText();                 // Alt-B
     void ShowBeaconText();
+    bool NetControlOn() const { return netcon.on; }
     void PowerHeightGain(SignalField field = SignalField::Phg);   // INPUTS PwrHtGain
-    void SwitchTransmitting();              // CONTROLS Xmt
     void SwitchNetControl();                // Ctrl-N
-    void AfterKey();                        // NETCON caution, hold reminder
+    // CONTROLS Xmt switched transmitting on by hand.
+    void EndNetHold();
 
     // ---- for other Parts
     void SendPkt(PacketKind kind, std::string_view text) { transmit::SendPkt(m_link, kind, text); }

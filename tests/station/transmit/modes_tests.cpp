@@ -36,7 +36,9 @@ TEST(NetMinimize, SwitchingTransmittingOnEndsTheHold) {
     start_hold(rig);
     rig.tx.NetMinimizeHold();
     EXPECT_EQ(rig.settings.transmitting, Off);
-    rig.tx.SwitchTransmitting();
+    rig.settings.transmitting = On;
+    rig.tx.EndNetHold();
+    rig.tx.NetMinimizeHold();
     EXPECT_EQ(rig.settings.transmitting, On);
     EXPECT_FALSE(rig.tx.HoldActive());
 }
@@ -49,29 +51,6 @@ TEST(NetMinimize, ASwitchMadeElsewhereEndsItToo) {
     rig.tx.NetMinimizeHold();
     EXPECT_EQ(rig.settings.transmitting, On);
     EXPECT_FALSE(rig.tx.HoldActive());
-}
-
-TEST(NetMinimize, RemindsAfterAKeyAtMostEveryTenSeconds) {
-    TransmitRig rig;
-    start_hold(rig);
-    rig.tx.NetMinimizeHold();
-    rig.tx.AfterKey();
-    EXPECT_EQ(rig.Row(1).substr(16, 34), " NET MINIMIZED!  Overide with C-X)");
-    size_t const tones = rig.speaker.Played().size();
-    EXPECT_GT(tones, 0u);
-    rig.clock.Advance(5);
-    rig.tx.AfterKey();
-    EXPECT_EQ(rig.speaker.Played().size(), tones);
-    rig.clock.Advance(6);
-    rig.tx.AfterKey();
-    EXPECT_GT(rig.speaker.Played().size(), tones);
-}
-
-TEST(NetMinimize, ABulletinAloneShowsItsNote) {
-    TransmitRig rig;
-    rig.tx.hooks.new_bulletin = [] { return true; };
-    rig.tx.AfterKey();
-    EXPECT_EQ(rig.Row(1).substr(16, 24), " NEW BULLETIN! CK B-PAGE");
 }
 
 // ---------------------------------------------------------------- NETCON
@@ -87,8 +66,8 @@ TEST(NetControl, SendsHeardObjectsInTurnAsItsOwn) {
     rig.RunFor(20);
     rig.Keys("30\r");
     rig.tx.SwitchNetControl();
-    rig.tx.AfterKey();
-    EXPECT_EQ(rig.Row(rig.console.LineNoteRow()).substr(0, NetconCaution.size()), NetconCaution);
+    EXPECT_TRUE(rig.tx.NetControlOn());
+    EXPECT_EQ(rig.tx.netcon.period_s, 30);
     float const interval = rig.tables.ObjectInterval(2);
     rig.RunFor(100);
     auto const shelter = rig.Starting("SHELTER  *141200z4531.00N/12241.00W+Red Cross<XYZ>");
@@ -98,7 +77,7 @@ TEST(NetControl, SendsHeardObjectsInTurnAsItsOwn) {
     EXPECT_TRUE(rig.Starting("W7XYZ-1").empty());
     EXPECT_EQ(rig.tables.ObjectInterval(2), interval);
     rig.tx.SwitchNetControl();
-    EXPECT_FALSE(rig.tx.netcon.on);
+    EXPECT_FALSE(rig.tx.NetControlOn());
 }
 
 // ---------------------------------------------------------------- Space mode
