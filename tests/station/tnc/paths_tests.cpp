@@ -55,22 +55,53 @@ TEST(ReadPath, TakesWhatTheReplayTncHolds) {
     EXPECT_EQ(rig.Sent().back(), "UN ^M");
 }
 
+// A TNC that answers every "UN" with the text it was given.
+class AnsweringPort final : public platform::SerialPort {
+public:
+    explicit AnsweringPort(std::string answer) : m_answer(std::move(answer)) {}
+    int Waiting() override { return static_cast<int>(m_rx.size()); }
+    std::string Read(int count) override {
+        std::string out = m_rx.substr(0, static_cast<size_t>(std::max(0, count)));
+        m_rx.erase(0, out.size());
+        return out;
+    }
+    void Write(std::string_view text) override {
+        if (text == "UN \r") m_rx += "\r\n" + m_answer + "\r\ncmd:";
+    }
+    void SetDtr(bool) override {}
+    void SetRts(bool) override {}
+    bool Dtr() const override { return true; }
+    bool Rts() const override { return true; }
+    bool Dsr() override { return false; }
+
+private:
+    std::string m_answer, m_rx;
+};
+
 TEST(ReadPath, ALongGarbageAnswerEmptiesThePathWithANotice) {
     LinkRig rig;
-    auto port = std::make_unique<platform::FakeSerialPort>();
-    platform::FakeSerialPort* fake = port.get();
-    rig.UsePort(std::move(port));
+    rig.UsePort(std::make_unique<AnsweringPort>("UNPROTO VORN VIA " + std::string(483, 'X')));
     rig.settings.unproto_path = " VIA RELAY";
     double const start = rig.clock.Uptime();
-    // Answered after the flush, as a TNC answers the command.
-    rig.link.tnc.FlushTnc();
-    fake->Feed("\r\nUNPROTO VORN VIA " + std::string(483, 'X') + "\r\ncmd:");
-    rig.channel.ClearAssembly();
-    rig.channel.Send("UN ");
-    std::string line = rig.channel.GetTncLine();
-    if (line.size() < 8) line = rig.channel.GetTncLine();
-    EXPECT_TRUE(PathFromAnswer(line).garbage);
-    EXPECT_LT(rig.clock.Uptime() - start, 3.0);
+    ReadPath(rig.link);
+    EXPECT_EQ(rig.settings.unproto_path, "");
+    EXPECT_TRUE(rig.ui.Has("line", BadPathAnswer));
+    EXPECT_LT(rig.clock.Uptime() - start, 1.0);
+}
+
+TEST(ReadPath, AnswersOfEveryKindNeverHang) {
+    std::string const answers[] = {
+        std::string(3000, 'V'), std::string("\0\0\0UNPROTO\0VORN VIA RELAY", 27), "VIA VIA VIA VIA VIA VIA",
+        std::string(600, '\xff'), "UNPROTO VORN VIA ,,,,,,",
+    };
+    for (std::string const& answer : answers) {
+        LinkRig rig;
+        rig.UsePort(std::make_unique<AnsweringPort>(answer));
+        double const start = rig.clock.Uptime();
+        ReadPath(rig.link);
+        EXPECT_LT(rig.clock.Uptime() - start, 2.5);
+        EXPECT_LE(rig.settings.unproto_path.size(), MaxPathLength);
+    }
 }
 
 TEST(ReadPath, ASilentTncGivesAnEmptyPathAfterTheWaits) {
