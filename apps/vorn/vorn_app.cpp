@@ -1,16 +1,28 @@
 #include "vorn_app.h"
 
+#include <memory>
 #include <string>
 
 #include "platform/harness.h"
 #include "station/core/commands.h"
 #include "station/core/keys.h"
 #include "station/core/station.h"
+#include "wire_decode.h"
+#include "wire_map.h"
 
 // The station program: the core's start-up and main loop, with the Parts built in
 // other libraries connected to the core's hooks here.
 
 namespace {
+
+// The Parts' objects that live as long as the run: the station table with decoding,
+// and the map screen, which draws from that table.
+struct Parts {
+    explicit Parts(station::core::Station& station)
+        : data(std::make_unique<vorn::DecodeParts>(station)), map(std::make_unique<vorn::MapParts>(station, *data)) {}
+    std::unique_ptr<vorn::DecodeParts> data;
+    std::unique_ptr<vorn::MapParts> map;
+};
 
 // Connects the Parts that live outside the core: decoding (hooks.receive.do_rcv_pkt,
 // station_display_update, saved_record), the map list and maps (load_map_list,
@@ -18,7 +30,11 @@ namespace {
 // the backup (load_backup, save_backup), TNC initialization and restore (init_tnc,
 // restore_tnc) and the keys (dispatch_key, after_key). Each stays empty until its Part
 // is built.
-void ConnectParts(station::core::Station&, platform::Devices&) {}
+void ConnectParts(station::core::Station& station, station::core::Commands& commands, platform::Devices& devices,
+                  Parts& parts) {
+    vorn::ConnectDecode(station, *parts.data, !devices.options.trace.empty());
+    vorn::ConnectMap(station, commands, *parts.map);
+}
 
 // --dump-tables and --trace, written through the Parts that own the tables and the
 // trace; the screen outputs are written by the harness.
@@ -40,7 +56,8 @@ int RunVorn(platform::Devices& devices) {
     station::core::Commands commands;
     station::core::Keys keys(station, commands);
     keys.Attach();
-    ConnectParts(station, devices);
+    Parts parts(station);
+    ConnectParts(station, commands, devices, parts);
     int const code = station.Run();
     WriteRunOutputs(station, devices.options);
     return code;

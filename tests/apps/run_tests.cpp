@@ -67,7 +67,7 @@ TEST_F(ProgramRun, VornHeadlessWritesScreenOutputs) {
                       m_dir);
     EXPECT_EQ(r.exit_code, 0) << r.output;
     std::string const dump = read_file(m_dir / "s.txt");
-    EXPECT_NE(dump.find("*** WARNING!   NOT TO BE USED AS AN AID TO NAVIGATION! ***"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("Mt St Helens"), std::string::npos) << dump;   // a label of the demo's map
     int width = 0, height = 0;
     std::string indices;
     ASSERT_TRUE(platform::ReadPngIndices((m_dir / "s.png").string(), width, height, indices));

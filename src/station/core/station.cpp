@@ -316,10 +316,13 @@ void Station::HousekeepingPass() {
 }
 
 void Station::KeyboardStep() {
-    if (scratch_key.empty()) scratch_key = machine.keyboard.Inkey();
+    // A pushed-back key is taken before the keyboard is read: reading first would
+    // lose the key typed after it (a redraw that saw a key waiting pushes it back).
     if (!run.pushed_key.empty()) {
         scratch_key = run.pushed_key;
         run.pushed_key.clear();
+    } else if (scratch_key.empty()) {
+        scratch_key = machine.keyboard.Inkey();
     }
     call(hooks.idle_cursor);
     if (scratch_key.empty()) return;

@@ -262,7 +262,7 @@ UnitDrawing StationPainter::draw_unit(int index, Erase erase, StationRecord cons
 
     // Shown or not.
     if (geo.lat_deg == 0 && geo.lon_deg == 0) return out;
-    bool const shown = filter.empty() || marked || PassesClassTest(symbol, filter) || sw.display_key == '*' ||
+    bool const shown = (sw.show_all && filter.empty()) || marked || PassesClassTest(symbol, filter) || sw.display_key == '*' ||
                        (filter == "DoL" && colour != platform::DarkGrey);
     if (!shown) return out;
     out.drawn = true;

@@ -61,6 +61,9 @@ struct UnitSwitches {
     bool dots_only = false;             // every symbol a dot (track replay)
     bool weather_dots = false;          // weather symbols as dots (weather commands)
     char display_key = 0;               // last display key: '*' only marked labels, 'J' one symbol
+    // No SHOW JUST filter and no marked-objects display in force; "#" and "*" leave
+    // the filter empty but still hide what is not marked.
+    bool show_all = true;
     std::string_view filter;            // SHOW JUST filter in force, "" for none
     int range_circle_mode = 0;          // 0 off, -1 PHG circles, 2 DF probability plot, 3 after it
     float detail_range_miles = 8192;    // heights in the perspective view

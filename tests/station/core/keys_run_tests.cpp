@@ -163,8 +163,10 @@ TEST_F(KeysRun, MissingHelpFileIsReportedWithSound3) {
     auto const rows = Run("<wait 2> <F1> f \"nothere\" <Enter> <wait 1>", 10, true);
     ASSERT_EQ(m_exit, 0) << m_output;
     EXPECT_EQ(rows[1], "Loading README\\NOTHERE.TXT..." + std::string(22, ' ') + "README\\NOTHERE.TXT-NotFound");
+    // The stations heard from the demo capture afterwards sound their own signals.
     auto const tones = Tones();
-    ASSERT_EQ(tones.size(), 2u);
+    ASSERT_GE(tones.size(), 2u);
+    EXPECT_EQ(tones[0].substr(0, tones[0].find(' ')), tones[1].substr(0, tones[1].find(' ')));
     EXPECT_NE(tones[0].find(" 800.000000 3.000000"), std::string::npos) << tones[0];
     EXPECT_NE(tones[1].find(" 400.000000 3.000000"), std::string::npos) << tones[1];
 }

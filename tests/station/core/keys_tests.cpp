@@ -164,7 +164,8 @@ TEST(KeyTable, PushedBackKeyComesBeforeTheKeyboard) {
     k.rig.keys.Push("p");
     k.station->KeyboardStep();
     k.station->KeyboardStep();
-    EXPECT_EQ(k.calls, std::vector<std::string>{"latest"});   // the waiting P was replaced
+    // The waiting P is not lost: it comes on the next step.
+    EXPECT_EQ(k.calls, (std::vector<std::string>{"latest", "positions"}));
 }
 
 TEST(KeyTable, FunctionKeysOfTheCore) {

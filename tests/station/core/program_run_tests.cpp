@@ -58,25 +58,29 @@ protected:
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
     }
+    // A home of its own with the demo's map list and maps, which the station needs to start.
+    fs::path MapHome(std::string const& name) {
+        fs::create_directories(m_dir / name);
+        fs::copy(fs::path(DEMO_HOME) / "MAPLIST.USA", m_dir / name / "MAPLIST.USA");
+        fs::copy(fs::path(DEMO_HOME) / "MAPS", m_dir / name / "MAPS", fs::copy_options::recursive);
+        return m_dir / name;
+    }
     fs::path m_dir;
 };
 
-TEST_F(StationRun, DemoHomeShowsTheTitleAndTheStatusRow) {
+TEST_F(StationRun, DemoHomeShowsItsMapAndTheStatusRows) {
     fs::copy(DEMO_HOME, m_dir / "demo", fs::copy_options::recursive);
     Outcome r = run_vorn({"--headless", "--home", "demo", "--run-for", "20", "--dump-screen", "out.txt"}, m_dir);
     ASSERT_EQ(r.exit_code, 0) << r.output;
     std::string const dump = read_file(m_dir / "out.txt");
-    EXPECT_NE(dump.find("V O R N"), std::string::npos) << dump;
-    EXPECT_NE(dump.find("*** WARNING!   NOT TO BE USED AS AN AID TO NAVIGATION! ***"), std::string::npos);
-    EXPECT_NE(dump.find(" **|  Packet Processing is SUSPENDED while YELLOW-boxed PROMPTS are visible |**"),
-              std::string::npos);
+    EXPECT_NE(dump.find("Mt St Helens"), std::string::npos) << dump;   // a label of the demo's map
     EXPECT_NE(dump.find(" XMT | LOG | UP | DR | cw |PFL| BCNS |   VHF |FADE|VIA RELAY"), std::string::npos) << dump;
     EXPECT_NE(dump.find("| TNC | 4800"), std::string::npos) << dump;
     EXPECT_EQ(dump.find("NotFound"), std::string::npos) << dump;
 }
 
 TEST_F(StationRun, FirstStartAnswersTheSetupAndRunsTheLoop) {
-    fs::create_directories(m_dir / "home");
+    MapHome("home");
     // Type-ahead before start-up is dropped, so the answers wait a second.
     write_file(m_dir / "keys.txt",
                "<wait 1> \"n0calx\" <Enter>\n"
@@ -88,16 +92,16 @@ TEST_F(StationRun, FirstStartAnswersTheSetupAndRunsTheLoop) {
                          m_dir);
     ASSERT_EQ(r.exit_code, 0) << r.output;
     std::string const tables = read_file(m_dir / "tables.txt");
-    EXPECT_EQ(tables.rfind("station 0: N0CALX    ", 0), 0u) << tables;
+    EXPECT_EQ(tables.rfind("P 0 N0CALX    ", 0), 0u) << tables;
     EXPECT_NE(tables.find("0000.00N/00000.00W/NewUser"), std::string::npos) << tables;
-    EXPECT_NE(tables.find("latest 0: N0CALX    "), std::string::npos) << tables;
+    EXPECT_NE(tables.find("\nL 0 N0CALX    "), std::string::npos) << tables;
     std::string const dump = read_file(m_dir / "out.txt");
     EXPECT_NE(dump.find("VORN HAS RESUMED PROCESSING... Enter next VORN command..."), std::string::npos) << dump;
     EXPECT_FALSE(fs::exists(m_dir / "home" / "CFIG73c.VRN"));   // saved only by SETUP SAVE
 }
 
 TEST_F(StationRun, DamagedConfigurationStillStarts) {
-    fs::create_directories(m_dir / "home");
+    MapHome("home");
     std::mt19937 rng(7);
     std::string junk;
     for (int i = 0; i < 20000; ++i) junk += static_cast<char>(rng() & 0xFF);
@@ -106,15 +110,17 @@ TEST_F(StationRun, DamagedConfigurationStillStarts) {
     Outcome r = run_vorn({"--headless", "--home", "home", "--run-for", "20", "--dump-screen", "out.txt"}, m_dir);
     ASSERT_EQ(r.exit_code, 0) << r.output;
     std::string const dump = read_file(m_dir / "out.txt");
-    EXPECT_NE(dump.find("*** WARNING!"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("Statute Mi"), std::string::npos) << dump;
 }
 
 TEST_F(StationRun, SwitchChoosesTheConfigurationFile) {
     fs::copy(DEMO_HOME, m_dir / "demo", fs::copy_options::recursive);
     Outcome r = run_vorn({"--headless", "--home", "demo", "--run-for", "5", "--dump-screen", "out.txt", "/gps"}, m_dir);
     ASSERT_EQ(r.exit_code, 0) << r.output;
-    // No CFIG73c.GPS in the demo home: the missing file is named, the setup starts.
-    EXPECT_NE(read_file(m_dir / "out.txt").find("\\CFIG73c"), std::string::npos);
+    // No CFIG73c.GPS in the demo home: the setup runs, and the map comes up at the
+    // list's default view with the first-run notice.
+    EXPECT_NE(read_file(m_dir / "out.txt").find("** MAP is defaulted to Lat/Long/Rng"), std::string::npos)
+        << read_file(m_dir / "out.txt");
 }
 
 }  // namespace

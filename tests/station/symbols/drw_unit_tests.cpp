@@ -147,6 +147,7 @@ struct ShownCase {
     std::string_view filter;
     char display_key;
     bool drawn;
+    bool show_all = true;
 };
 constexpr ShownCase ShownCases[] = {
     {"NoFilter", '-', Now, false, "", 0, true},
@@ -161,6 +162,9 @@ constexpr ShownCase ShownCases[] = {
     {"LatestOld", '-', "200800", false, "DoL", 0, false},
     {"LatestOldMarked", '-', "200800", true, "DoL", 0, true},
     {"MarkedKey", '-', Now, false, "DoM", '*', true},
+    {"MarkedOnlyHidesOthers", '-', Now, false, "", '#', false, false},
+    {"MarkedOnlyShowsMarked", '-', Now, true, "", '#', true, false},
+    {"MarkedLabelsShowAll", '-', Now, false, "", '*', true, false},
 };
 
 class Shown : public testing::TestWithParam<ShownCase> {};
@@ -169,6 +173,7 @@ TEST_P(Shown, ByFilter) {
     Fixture f;
     auto const& c = GetParam();
     f.painter.switches.display_key = c.display_key;
+    f.painter.switches.show_all = c.show_all;
     UnitDrawing d = f.Draw(Rec("N0CALL", c.receipt, "!******/", North, c.symbol), Pass::Redraw, c.marked, c.filter);
     EXPECT_EQ(d.drawn, c.drawn);
     EXPECT_EQ(f.screen.PointAt({320, 144}) != 0, c.drawn);

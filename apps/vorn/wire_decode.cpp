@@ -1,0 +1,101 @@
+#include "wire_decode.h"
+
+#include <fstream>
+
+#include "platform/clock.h"
+#include "platform/errors.h"
+#include "station/core/station.h"
+
+namespace vorn {
+
+namespace {
+
+namespace core = station::core;
+namespace table = station::table;
+
+// The settings hold the own records as the configuration file reads and writes them;
+// the tables hold them for everything that runs. Whichever side changed since the
+// last look wins, the settings first: start-up, the first-time setup and the
+// navigation start change the settings, the running parts change the tables, and
+// the SAVE dialogue writes the settings.
+template <typename Record>
+void sync_record(Record& in_settings, Record& in_table, Record& last) {
+    if (!(in_settings == last))
+        in_table = in_settings;
+    else
+        in_settings = in_table;
+    last = in_settings;
+}
+
+void write_text(std::string const& path, std::string const& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    out.flush();
+    if (!out) throw platform::RunError{platform::ErrorNumber::DeviceIo, path};
+}
+
+station::tnc::ReceiveOutcome outcome_of(station::decode::Received&& r) {
+    station::tnc::ReceiveOutcome out;
+    out.record = r.record;
+    out.remainder = std::move(r.remainder);
+    out.station_index = r.station_index;
+    out.immediate_update_index = r.immediate_update_index;
+    out.position_updated = r.position_updated;
+    out.new_station = r.new_station;
+    out.flush_pending = r.flush_pending;
+    return out;
+}
+
+}  // namespace
+
+DecodeParts::DecodeParts(core::Station& station)
+    : tables(station.settings), decode(station.settings, tables, station.machine.clock) {}
+
+void TakeOwnRecords(core::Station& station, DecodeParts& parts) {
+    station::Settings& s = station.settings;
+    sync_record(s.own_record, parts.tables.Station(0), parts.last_own);
+    sync_record(s.beacon_record, parts.tables.Latest(0), parts.last_beacon);
+}
+
+void ConnectDecode(core::Station& station, DecodeParts& parts, bool keep_trace) {
+    core::StationHooks& hooks = station.hooks;
+    table::Tables& tables = parts.tables;
+
+    Then(hooks.create_tables, [&station, &parts] { TakeOwnRecords(station, parts); });
+    Then(hooks.clock_stamps, [&station, &parts] {
+        parts.tables.clock_texts = station.clock_texts;
+        TakeOwnRecords(station, parts);
+    });
+    Then(hooks.hourly_tick, [&station, &tables] { tables.HourTick(static_cast<int>(station.Now() / 3600) % 24); });
+
+    station::decode::Hooks& d = parts.decode.hooks;
+    d.set_trace = [&station](std::string_view procedure) { station.trace.procedure = procedure; };
+    d.beep = [&station](int signal) { station.console.Beep(signal); };
+
+    hooks.receive.do_rcv_pkt = [&station, &parts, keep_trace](std::string const& heard) {
+        std::string line = heard;
+        station::decode::Received r = station::decode::DoRcvPkt(parts.decode, line);
+        station.trace.trace_tag = r.trace_tag;
+        station.trace.station_index = r.station_index;
+        if (keep_trace) station::decode::AppendTrace(parts.trace_lines, r.trace_tag, heard);
+        return outcome_of(std::move(r));
+    };
+    hooks.receive.saved_record = [&tables](int index) -> std::optional<station::StationRecord> {
+        if (index < 0 || index > tables.station_count || index >= table::StationSlots) return std::nullopt;
+        return tables.Station(index);
+    };
+    // The store-a-record step: the table replaces the entry, keeps its track and calls
+    // its own hooks, through which the map draws the trail and the new position.
+    hooks.receive.station_display_update = [&tables](int index, station::StationRecord const& record) {
+        tables.StoreRecord(index, record);
+    };
+
+    hooks.dump_tables = [&tables](std::string const& path) {
+        std::string text;
+        table::DumpTables(tables, text);
+        write_text(path, text);
+    };
+    if (keep_trace) hooks.write_trace = [&parts](std::string const& path) { write_text(path, parts.trace_lines); };
+}
+
+}  // namespace vorn

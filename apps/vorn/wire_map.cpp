@@ -1,0 +1,152 @@
+#include "wire_map.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/keyboard.h"
+#include "station/core/commands.h"
+#include "station/core/station.h"
+#include "station/symbols/draw_symbol.h"
+#include "wire_decode.h"
+
+namespace vorn {
+
+namespace map = station::map;
+namespace symbols = station::symbols;
+namespace table = station::table;
+
+MapParts::MapParts(station::core::Station& station, DecodeParts& data)
+    : drawing(station.machine.screen, station.settings, station.run, view, projection, draw),
+      keys(maps, *this, drawing, station.settings, filter, station.settings.map_list_name),
+      painter(station.machine.screen, projection, station.settings, &station.trace),
+      m_station(station),
+      m_data(data) {}
+
+platform::Screen& MapParts::Screen() { return m_station.machine.screen; }
+platform::Home const& MapParts::Home() const { return m_station.machine.home; }
+void MapParts::Pause(double seconds) { m_station.console.Sleep(seconds); }
+void MapParts::EndProgram() { throw station::core::ProgramEnd{1}; }
+void MapParts::MarkMapScreen() { m_station.run.screen_name = "MAP"; }
+void MapParts::SetSymbolTable(std::string_view symbols) { m_data.decode.ssid_symbols.assign(symbols); }
+std::string MapParts::AskLine(std::string_view question) { return m_station.console.AskLine(question); }
+
+void MapParts::MapKey(std::string const& key) {
+    if (auto factor = map::ZoomFactor(key)) keys.Zoom(*factor);
+}
+
+void MapParts::FeaturesMenu() {
+    std::string const answer = m_station.console.MenuKey(map::FeaturesPrompt);
+    keys.Features(answer.empty() ? '\0' : answer[0]);
+}
+
+bool MapParts::MapShown() const { return m_station.run.screen_name == "MAP" && !m_station.run.text_screen; }
+
+// A right press opens the zoom bar, a left press while it is open picks the step,
+// and the cursor follows the pointer; only on the map screen.
+std::string MapParts::MouseStep(platform::MouseState const& mouse) {
+    int const pressed = mouse.buttons & ~m_buttons;
+    bool const moved = !m_pointer || m_pointer->x != mouse.x || m_pointer->y != mouse.y;
+    m_buttons = mouse.buttons;
+    m_pointer = platform::Point{mouse.x, mouse.y};
+    if (!MapShown()) return {};
+    if (pressed & 2)
+        keys.OpenZoomBar();
+    else if ((pressed & 1) && keys.ZoomBarOpen())
+        keys.PickZoom(mouse.x);
+    else if (moved)
+        keys.PointerMoved(mouse.x, mouse.y);
+    return {};
+}
+
+void ConnectMap(station::core::Station& station, station::core::Commands& commands, MapParts& parts) {
+    station::core::StationHooks& hooks = station.hooks;
+    DecodeParts& data = parts.Data();
+    table::Tables& tables = data.tables;
+    station::Settings& settings = station.settings;
+
+    // ---- start-up
+    hooks.load_map_list = [&station, &parts, &data, &settings] {
+        // The first hook after the configuration was read.
+        TakeOwnRecords(station, data);
+        parts.projection.SetGeometry({station.run.vertical_scale, station.run.map_centre_y});
+        parts.view = map::StartView(settings, {});
+        map::ReadMapList(parts.maps, settings.map_list_name, parts);
+        parts.view = map::StartView(settings, parts.maps.list_view);
+        parts.draw.detail_range_miles = parts.view.range_miles;
+    };
+    hooks.select_and_load_map = [&parts] { map::ChooseMap(parts.maps, parts); };
+    data.decode.hooks.view_centre = [&parts] {
+        return station::decode::MapCentre{parts.view.centre_lat_deg, parts.view.centre_lon_deg};
+    };
+
+    // ---- the redraw sequence
+    map::DrawHooks& draw = parts.drawing.hooks;
+    // Looks for a key without losing it: a key read here waits as the pushed-back key.
+    draw.key_waiting = [&station] {
+        station::RunState& run = station.run;
+        if (!run.pushed_key.empty()) return true;
+        std::string key = station.machine.keyboard.Inkey();
+        if (key.empty()) return false;
+        run.pushed_key = std::move(key);
+        return true;
+    };
+    draw.track_count = [&tables] { return tables.track_count; };
+    draw.first_run_hint = [&station, &tables] {
+        return station.run.first_run && symbols::RecordPosition(tables.Station(0)) == map::GeoPoint{};
+    };
+    draw.draw_stations = [&parts, &tables] { parts.painter.DrawStations(tables); };
+    draw.draw_symbol = [&station, &parts](char symbol, int table_or_size, platform::Point at) {
+        symbols::SymbolCanvas const canvas{station.machine.screen, parts.projection.Vf(), parts.draw.features.tint,
+                                           false, &station.trace};
+        symbols::DrawLabelSymbol(canvas, symbol, table_or_size, at);
+    };
+
+    // The station drawing follows the map screen's switches and filter.
+    parts.painter.read_switches = [&parts](symbols::UnitSwitches& sw) {
+        map::FeatureSwitches const& f = parts.draw.features;
+        sw.calls = f.calls;
+        sw.headings = f.headings;
+        sw.tint = f.tint;
+        sw.display_key = parts.filter.display_key;
+        sw.show_all = parts.filter.show_all;
+        sw.filter = parts.filter.show_all ? std::string_view{} : std::string_view(parts.filter.filter);
+        sw.detail_range_miles = parts.draw.detail_range_miles;
+    };
+
+    // ---- the store-a-record step: the trail and the new position on the map; a map
+    // kept on its page while another screen shows is no longer up to date.
+    Then(tables.hooks.draw_trail, [&parts, &tables](int index, station::StationRecord const& old_record) {
+        if (parts.MapShown()) parts.painter.DrawTrail(tables, index, old_record);
+    });
+    Then(tables.hooks.station_stored, [&parts, &tables](int index) {
+        if (parts.MapShown())
+            parts.painter.DrawStored(tables, index);
+        else
+            parts.drawing.MarkStale();
+    });
+
+    // ---- the map screen's keys
+    map::MapKeys& keys = parts.keys;
+    commands.zoom = [&keys](float factor) { keys.Zoom(factor); };
+    commands.recall_view = [&keys](char key) { keys.RecallView(key); };
+    commands.configured_view = [&keys] { keys.ConfiguredView(); };
+    commands.perspective = [&keys] { keys.TogglePerspective(); };
+    commands.cover_stations = [&keys, &tables] {
+        std::array<map::GeoPoint, table::StationSlots> positions;
+        int const count = std::clamp(tables.station_count, 0, table::StationSlots - 1);
+        for (int i = 1; i <= count; ++i) positions[size_t(i - 1)] = symbols::RecordPosition(tables.Station(i));
+        keys.CoverStations(std::span<map::GeoPoint const>(positions.data(), size_t(count)));
+    };
+    commands.more_labels = [&keys] { keys.MoreLabels(); };
+    commands.fewer_labels = [&keys] { keys.FewerLabels(); };
+    commands.display_map = [&keys] { keys.DisplayMap(); };
+    commands.marked_objects = [&keys](char key) { keys.MarkedObjects(key); };
+    commands.refresh_map = [&parts] { map::ChooseMap(parts.maps, parts); };
+    commands.map_stale = [&parts] { parts.drawing.MarkStale(); };
+    commands.map_menu = [&station, &parts] {
+        map::MapCommand(station.console.MenuKey(map::MapMenuText), parts.maps, station.settings.map_list_name, parts);
+    };
+    hooks.cursor_handler = [&parts](platform::MouseState const& mouse) { return parts.MouseStep(mouse); };
+}
+
+}  // namespace vorn
