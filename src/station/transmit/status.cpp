@@ -16,7 +16,7 @@ constexpr int ToGoRow = 1, ToGoCol = 60, ToGoTimesCol = 66;
 constexpr int ChannelLoadCol = 56;
 constexpr float DigipeatWait_s = 12;
 constexpr float DigipeatHeard_s = 18;
-constexpr float DigipeatRearm_s = 900;
+constexpr float DigipeatRearm_s = 900;            // between two notices
 
 }  // namespace
 
@@ -75,8 +75,9 @@ void Transmitter::time_to_go() {
     m_console.Print(ToGoRow, ToGoTimesCol, times);
 }
 
-// Each report frame is expected back from a digipeater; once per report (and at most
-// every quarter hour) the station says when none was heard.
+// Each report frame is expected back from a digipeater. The watch looks once per
+// report, 12 seconds after it, and says so when the frame was not heard back; the
+// notice comes at most every quarter hour.
 void Transmitter::digipeat_watch() {
     std::optional<float>& sent = m_link.path.report_sent_s;
     if (!sent) return;
@@ -84,13 +85,16 @@ void Transmitter::digipeat_watch() {
     std::string const& path = m_link.PathInTnc();
     bool const gate = path.size() >= 9 && path.substr(5, 4) == "GATE";
     if (!(t - *sent > DigipeatWait_s && transmitting() && path.size() >= 8 && !gate)) return;
-    *sent += DigipeatRearm_s;
+    sent.reset();
     float const heard = m_tables.own_schedule.own_heard_s;
-    if ((heard < 0 || common::Elapsed(t, heard, DigipeatHeard_s)) && !IsOn(m_settings.meteor_scatter)) {
-        int const row = m_console.BottomRow();
-        m_console.Print(row, 1, NoDigipeatSeen);
-        m_console.BoxCells(row, row, 1, static_cast<int>(NoDigipeatSeen.size()), platform::LightRed);
-    }
+    bool const unheard = heard < 0 || common::Elapsed(t, heard, DigipeatHeard_s);
+    if (!unheard || IsOn(m_settings.meteor_scatter)) return;
+    if (state.digipeat_notice_s && !common::Elapsed(t, *state.digipeat_notice_s, DigipeatRearm_s)) return;
+    state.digipeat_notice_s = t;
+    int const row = m_console.BottomRow();
+    m_console.ClearRow(row);
+    m_console.Print(row, 1, NoDigipeatSeen);
+    m_console.BoxCells(row, row, 1, static_cast<int>(NoDigipeatSeen.size()), platform::LightRed);
 }
 
 void Transmitter::send_queries() {

@@ -136,6 +136,7 @@ struct ScheduleState {
     int query_repeats = 0;                  // the query text goes out this many more times
     int meteor_sector_now = 0;
     bool no_reply_shown = false;            // the last preamble got no "cmd:"
+    std::optional<float> digipeat_notice_s; // when "did not see a DIGIpeat" was last shown
 };
 
 struct NetControlCycle {

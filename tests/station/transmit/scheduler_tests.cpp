@@ -150,12 +150,26 @@ TEST(Schedule, TheOwnFrameIsHeardBackAndTheWatchStaysQuiet) {
     EXPECT_FALSE(rig.ScreenHas("did not see a DIGIpeat"));
 }
 
-TEST(Schedule, NoDigipeatHeardIsSaidOncePerReport) {
+TEST(Schedule, NoDigipeatHeardIsSaidOncePerReportAtMostEveryQuarterHour) {
     TransmitRig rig;
     rig.RunFor(60);
-    EXPECT_TRUE(rig.ScreenHas("VORN did not see a DIGIpeat of your last packet..."));
-    float const noted = *rig.link.path.report_sent_s;
-    EXPECT_GT(noted, rig.clock.Now() + 800);
+    int const bottom = rig.console.BottomRow();
+    EXPECT_EQ(rig.Row(bottom).substr(0, NoDigipeatSeen.size()), NoDigipeatSeen);
+    EXPECT_FALSE(rig.link.path.report_sent_s.has_value());
+    // The next reports find the notice shown less than 15 minutes ago.
+    rig.console.ClearRow(bottom);
+    rig.RunFor(600);
+    EXPECT_FALSE(rig.ScreenHas("did not see a DIGIpeat"));
+    rig.RunFor(700);   // the position report at about 1275 s
+    EXPECT_TRUE(rig.ScreenHas("did not see a DIGIpeat"));
+}
+
+TEST(Schedule, AReportHeardBackIsNotCalledUnheardLater) {
+    TransmitRig rig;
+    rig.decode = std::make_unique<decode::DecodeContext>(rig.settings, rig.tables, rig.clock);
+    // Long quiet stretches between reports: the watch must not speak of an old one.
+    rig.RunFor(3 * 3600);
+    EXPECT_FALSE(rig.ScreenHas("did not see a DIGIpeat"));
 }
 
 TEST(Schedule, ASilentTncGetsThePreambleAnywayWithANotice) {
