@@ -295,34 +295,4 @@ void WriteConfig(std::filesystem::path const& path, Settings const& s) {
     out.Close();
 }
 
-// ---------------------------------------------------------------- clock texts
-
-ClockTexts MakeClockTexts(std::string_view date_text, std::string_view time_text, Settings const& s) {
-    auto two = [](std::string_view text, size_t at) {
-        return at + 2 <= text.size() ? static_cast<int>(common::ReadNumber(text.substr(at, 2))) : 0;
-    };
-    int day = two(date_text, 3);
-    int hour = two(time_text, 0);
-    int const minute = two(time_text, 3);
-    if (!IsOn(s.pc_clock_utc) && IsOn(s.hf)) {
-        hour -= static_cast<int>(std::nearbyint(s.time_zone_h));
-        if (hour < 0) {
-            hour += 24;
-            --day;
-        } else if (hour >= 24) {
-            hour -= 24;
-            ++day;
-        }
-    }
-    auto digits2 = [](int value) {
-        std::string text = std::to_string(value < 0 ? 0 : value % 100);
-        return text.size() < 2 ? "0" + text : text;
-    };
-    ClockTexts out;
-    out.stamp_time = digits2(day) + digits2(hour) + digits2(minute);
-    out.receipt_stamp = out.stamp_time + " ";
-    out.report_stamp = "@" + out.stamp_time + (IsOn(s.pc_clock_utc) || IsOn(s.hf) ? "z" : "/");
-    return out;
-}
-
 }  // namespace station::core

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "station/settings/settings.h"
+#include "station/table/clock_texts.h"
 
 namespace station::core {
 
@@ -70,8 +71,8 @@ void ApplyInputRule(Settings& settings);
 
 // ---------------------------------------------------------------- clock texts
 
-// The stamp time DDHHMM and the stamps built from it. On HF with a local PC clock the
-// hour is moved to UTC by the time zone; the day is not wrapped at month ends.
-ClockTexts MakeClockTexts(std::string_view date_text, std::string_view time_text, Settings const& settings);
+// The stamp time DDHHMM and the stamps built from it are the tables' own, so every
+// writer of records stamps alike.
+using table::MakeClockTexts;
 
 }  // namespace station::core

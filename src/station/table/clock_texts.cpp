@@ -15,7 +15,7 @@ void put2(std::string& out, int value) {
     out += static_cast<char>('0' + value % 10);
 }
 
-int digits2(std::string const& text, size_t at) {
+int digits2(std::string_view text, size_t at) {
     if (text.size() < at + 2) return 0;
     char const a = text[at], b = text[at + 1];
     if (a < '0' || a > '9' || b < '0' || b > '9') return 0;
@@ -52,10 +52,12 @@ ClockTexts MakeClockTexts(int day, int hour, int minute, Settings const& setting
     return out;
 }
 
+ClockTexts MakeClockTexts(std::string_view date_text, std::string_view time_text, Settings const& settings) {
+    return MakeClockTexts(digits2(date_text, 3), digits2(time_text, 0), digits2(time_text, 3), settings);
+}
+
 ClockTexts MakeClockTexts(platform::Clock const& clock, Settings const& settings) {
-    std::string const date = clock.DateText();   // mm-dd-yyyy
-    std::string const time = clock.TimeText();   // hh:mm:ss
-    return MakeClockTexts(digits2(date, 3), digits2(time, 0), digits2(time, 3), settings);
+    return MakeClockTexts(clock.DateText(), clock.TimeText(), settings);
 }
 
 }  // namespace station::table
