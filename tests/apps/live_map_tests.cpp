@@ -162,4 +162,39 @@ TEST_P(LiveMapKeys, MoveTheView) {
 INSTANTIATE_TEST_SUITE_P(Demo, LiveMapKeys, testing::ValuesIn(KeysCases),
                          [](auto const& info) { return std::string(info.param.name); });
 
+// The map area of a screenshot: rows 2 to 21 of text, below the top row's notices and
+// above the status and packet rows.
+constexpr int MapTop = 14, MapBottom = 294;
+
+bool same_map_area(std::string const& a, std::string const& b) {
+    return a.substr(MapTop * 640, (MapBottom - MapTop) * 640) == b.substr(MapTop * 640, (MapBottom - MapTop) * 640);
+}
+
+TEST_F(LiveMap, MarkedObjectsOnlyAndSpaceBack) {
+    QuietHome();
+    // Nothing is marked: "#" leaves every station off the map, even those heard after it.
+    std::ofstream(m_dir / "keys.txt") << "<wait 300> # <wait 10>\n";
+    ASSERT_EQ(Vorn("home", "--keys keys.txt --run-for 320 --screenshot live.png"), 0);
+    ASSERT_EQ(Vorn("quiet", "--keys keys.txt --run-for 320 --screenshot quiet.png"), 0);
+    EXPECT_TRUE(same_map_area(Screenshot("live.png"), Screenshot("quiet.png")));
+    // Space shows them all again.
+    std::ofstream(m_dir / "keys.txt", std::ios::trunc) << "<wait 300> # <wait 2> <Space> <wait 10>\n";
+    ASSERT_EQ(Vorn("home", "--keys keys.txt --run-for 320 --screenshot live.png"), 0);
+    ASSERT_EQ(Vorn("quiet", "--keys keys.txt --run-for 320 --screenshot quiet.png"), 0);
+    EXPECT_FALSE(same_map_area(Screenshot("live.png"), Screenshot("quiet.png")));
+}
+
+TEST_F(LiveMap, F9TakesInEveryStation) {
+    std::ofstream(m_dir / "keys.txt") << "<wait 300> <F9> <wait 1>\n";
+    ASSERT_EQ(Vorn("home", "--keys keys.txt --run-for 302 --screenshot f9.png"), 0);
+    ASSERT_EQ(Vorn("home", "--run-for 302 --screenshot plain.png"), 0);
+    EXPECT_FALSE(same_map_area(Screenshot("f9.png"), Screenshot("plain.png")));
+    // Without any station the view stays and the status row says so.
+    HomeWithoutTnc();
+    ASSERT_EQ(Vorn("no_tnc", "--keys keys.txt --run-for 302 --dump-screen screen.txt"), 0);
+    std::string const screen = read_file(m_dir / "screen.txt");
+    EXPECT_NE(screen.find("F9: NO STATIONS WITH POSITIONS TO SHOW.  MAP VIEW NOT CHANGED."), std::string::npos)
+        << screen;
+}
+
 }  // namespace
