@@ -2,7 +2,6 @@
 
 #include <fstream>
 
-#include "platform/clock.h"
 #include "platform/errors.h"
 #include "station/core/station.h"
 
