@@ -351,7 +351,7 @@ void ListScreens::ShowMessages() {
     begin(MessagesScreen, MessagesTitle, 4, platform::LightMagenta);
     int row = HeaderRow;
     for (std::string_view line : MessagesHelp) print(row++, 1, line);
-    // The message area reaches down to the row above the status line.
+    // The message area reaches down to the row above the status line, over the device line.
     RedrawStatusLines();
     int const out = m_messages.OutgoingCount();
     int const in = m_messages.IncomingCount();

@@ -118,8 +118,10 @@ TEST_P(LatestPaging, PageMarkAndRows) {
     for (int k : GetParam().keys) f.lists.Page(k);
     EXPECT_EQ(f.At(5, 71, 10), GetParam().mark);
     EXPECT_EQ(f.Row(6), f.tables.Latest(GetParam().first).Text().substr(0, 80));
-    if (GetParam().blank_row) EXPECT_EQ(f.Row(GetParam().blank_row), Blank80);
-    if (GetParam().blank_row) EXPECT_EQ(f.lists.EntryAtRow(GetParam().blank_row), -1);
+    if (GetParam().blank_row) {
+        EXPECT_EQ(f.Row(GetParam().blank_row), Blank80);
+        EXPECT_EQ(f.lists.EntryAtRow(GetParam().blank_row), -1);
+    }
     int const second = GetParam().first + 1;
     EXPECT_EQ(f.lists.EntryAtRow(7), second <= GetParam().count ? second : -1);
 }
@@ -344,6 +346,9 @@ TEST(MessagesScreen, HelpAndTheMessageAreaAboveTheStatusLine) {
     EXPECT_EQ(f.Row(20), Blank80);
     EXPECT_EQ(f.At(24, 1, 5), " xmt ");   // the status line stays
     EXPECT_EQ(f.screen.DumpText(), f.Golden("messages"));
+    // A later redraw of the status lines leaves the newest message where it stands.
+    f.lists.DrawStatusLines();
+    EXPECT_EQ(f.Row(23), station::core::Fit("Fm N0AAA    :hello there", 80));
 }
 
 TEST(MailScreen, RingOldestFirstAndTheNotice) {

@@ -87,8 +87,12 @@ TEST_P(StatusLines, Texts) {
     f.lists.hooks.status_inputs = [&] { return in; };
     f.lists.DrawStatusLines();
     auto trimmed = [](std::string_view text) { return std::string(common::TrimRight(text)); };
-    if (!GetParam().status.empty()) EXPECT_EQ(trimmed(f.Row(24)), trimmed(GetParam().status));
-    if (!GetParam().device.empty()) EXPECT_EQ(trimmed(f.Row(23)), trimmed(GetParam().device));
+    if (!GetParam().status.empty()) {
+        EXPECT_EQ(trimmed(f.Row(24)), trimmed(GetParam().status));
+    }
+    if (!GetParam().device.empty()) {
+        EXPECT_EQ(trimmed(f.Row(23)), trimmed(GetParam().device));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, StatusLines, testing::ValuesIn(Cases),
