@@ -17,7 +17,9 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/home"   # an empty home: nothing arrives, so both runs see the same
+# A home with only the demo's maps: nothing arrives, so both runs see the same.
+mkdir "$work/home"
+cp -r demo/MAPLIST.USA demo/MAPS "$work/home/"
 common=(--home "$work/home" --clock "2024-05-20 12:15:00" --run-for 2)
 
 "$vorn" --headless "${common[@]}" --screenshot "$work/headless.png" --dump-screen "$work/headless.txt"
