@@ -69,6 +69,7 @@ void hooks_that_answer(decode::Hooks& h) {
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     if (size < 2) return 0;
     uint8_t const a = data[0], b = data[1];
+    table::Tables const& base = prepared();   // filled once, with the default settings
     Settings& s = g_settings;
     s.other_packets_filter = a & 1 ? Off : On;
     s.special_accept = a & 2 ? On : Off;
@@ -85,12 +86,13 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     s.operating_mode = b & 16 ? 1 : 0;
     s.hf = b & 32 ? On : Off;
     s.morse_enabled = b & 64 ? On : Off;
+    s.game = (a ^ b) & 1;
+    s.alternate_net = (a ^ b) & 2;
+    s.ssid_symbols = DefaultSsidSymbols;   // a line may replace it
 
-    std::optional<table::Tables> tables(prepared());
+    std::optional<table::Tables> tables(base);
     if (b & 128) tables->pending_update_station = 3;
     decode::DecodeContext ctx(s, *tables, g_clock);
-    ctx.game = (a ^ b) & 1;
-    ctx.alternate_net = (a ^ b) & 2;
     hooks_that_answer(ctx.hooks);
 
     std::string line(reinterpret_cast<char const*>(data + 2), size - 2);

@@ -99,14 +99,11 @@ struct Hooks {
     std::function<float()> random;
 };
 
-constexpr std::string_view DefaultSsidSymbols = "aUfbYX's>SOjRkv";
-// Both numbers of a net minimize order multiply to this on every station of a net.
-constexpr int DefaultNetCheckConstant = 3551;
 constexpr int MaxLine = 128;   // longer lines are not decoded ("Long")
 
 // The run-time state of decoding beside the shared tables.
 struct DecodeContext {
-    DecodeContext(Settings const& settings, table::Tables& tables, platform::Clock const& clock);
+    DecodeContext(Settings& settings, table::Tables& tables, platform::Clock const& clock);
     DecodeContext(DecodeContext const&) = delete;   // the default random hook points at this one
     DecodeContext& operator=(DecodeContext const&) = delete;
 
@@ -115,10 +112,11 @@ struct DecodeContext {
     platform::Clock const& clock;
     Hooks hooks;
 
-    bool alternate_net = false;                     // MODES Net: only "AL" destinations
-    bool game = false;                              // game mode: only "GA" destinations
-    std::string ssid_symbols{DefaultSsidSymbols};   // symbol by SSID 1..15
-    int net_check_constant = DefaultNetCheckConstant;
+    // The modes and the SSID symbol table are settings; these name them for the
+    // wiring. The table is the one setting decoding changes: a received one replaces it.
+    bool const& alternate_net;
+    bool const& game;
+    std::string& ssid_symbols;
     std::optional<std::string> compared_call;       // own call for old-style messages, taken once
     std::optional<float> last_ping_s;
     int other_move = 0;                             // game mode: the other player's move number

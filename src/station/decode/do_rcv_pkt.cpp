@@ -127,7 +127,10 @@ bool is_query(Decoding const& d) { return EqualNoCase(d.InfoText(1, 6), "?VORN?"
 bool is_weather_query(Decoding const& d) {
     return d.InfoText(1, 4) == "?WX?" && d.Ctx().tables.Station(0).At(station_field::SymbolCode.col) == '_';
 }
-bool is_symbol_table(Decoding const& d) { return d.InfoText(1, 7) == "!VORN1<" && d.InfoLength() == 24; }
+constexpr int SsidMarkLength = static_cast<int>(SsidTableMark.size());
+bool is_symbol_table(Decoding const& d) {
+    return d.InfoText(1, SsidMarkLength) == SsidTableMark && d.InfoLength() == SsidMarkLength + SsidTableLength;
+}
 bool is_net_minimize(Decoding const& d) {
     return d.InfoText(1, 7) == "!VORNM>" && d.InfoText(19, 2) == clock_hour(d.Ctx().clock.TimeText());
 }
@@ -307,7 +310,7 @@ Next Decoding::TakeWeatherQuery() {
 }
 
 Next Decoding::TakeSymbolTable() {
-    m_ctx.ssid_symbols.assign(InfoText(8, 17));
+    m_ctx.ssid_symbols.assign(InfoText(SsidMarkLength + 1, SsidTableLength));
     return Next::Finish;
 }
 
@@ -317,7 +320,7 @@ Next Decoding::TakeNetMinimize() {
     show(m_ctx, Place::NetNotice, InfoText(), -1);
     double const product = common::ReadNumber(InfoText(12, 3)) * common::ReadNumber(InfoText(25, 3));
     std::string const date = m_ctx.clock.DateText();
-    if (product == m_ctx.net_check_constant && InfoText(32, 2) == Mid(date, 4, 2)) {
+    if (product == m_ctx.settings.net_check_constant && InfoText(32, 2) == Mid(date, 4, 2)) {
         m_tables.own_schedule.net_minimized = true;
         m_tables.own_schedule.net_minimized_s = m_ctx.clock.Now();
     }
@@ -559,8 +562,9 @@ void Decoding::finish() {
 
 // ---------------------------------------------------------------- entry points
 
-DecodeContext::DecodeContext(Settings const& settings_, table::Tables& tables_, platform::Clock const& clock_)
-    : settings(settings_), tables(tables_), clock(clock_) {
+DecodeContext::DecodeContext(Settings& settings_, table::Tables& tables_, platform::Clock const& clock_)
+    : settings(settings_), tables(tables_), clock(clock_), alternate_net(settings_.alternate_net),
+      game(settings_.game), ssid_symbols(settings_.ssid_symbols) {
     trace_tag.reserve(128);
     hooks.random = [this] {
         // A fixed-seed generator, so runs repeat unless the program wires its own.
@@ -669,8 +673,8 @@ Header MyCall(DecodeContext& ctx, std::string_view line) {
     // Mode restrictions, each replacing the decision.
     if (IsOn(s.special_mode)) accept = Mid(line, dest_gt + 1, 4) == "SPCL" || EqualNoCase(Mid(info, 10, 4), ":ACK");
     std::string_view const prefix = h.destination_prefix.Text();
-    if (ctx.alternate_net) accept = prefix == "AL";
-    if (ctx.game) {
+    if (s.alternate_net) accept = prefix == "AL";
+    if (s.game) {
         accept = prefix == "GA";
         if (accept) {
             // Four characters hold a move number; "2E16" reads as a number too.

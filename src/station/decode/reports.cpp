@@ -5,6 +5,7 @@
 
 #include "common/fixed_record.h"
 #include "station/decode/text_columns.h"
+#include "station/settings/settings.h"
 
 namespace station::decode {
 
@@ -71,8 +72,7 @@ char SsidSymbol(std::string_view call, std::string_view ssid_symbols) {
     int ssid = 0;
     for (size_t i = dash + 1; i < call.size() && call[i] >= '0' && call[i] <= '9' && ssid < 100; ++i)
         ssid = ssid * 10 + (call[i] - '0');
-    if (ssid < 1 || ssid > 15 || ssid > static_cast<int>(ssid_symbols.size())) return '/';
-    return ssid_symbols[static_cast<size_t>(ssid - 1)];
+    return SsidSymbolFor(ssid_symbols, ssid);
 }
 
 // ---------------------------------------------------------------- "VORN DE" lines

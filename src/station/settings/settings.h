@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "common/fixed_record.h"
 
@@ -15,6 +16,23 @@ using LatestRecord = common::FixedRecord<120>;
 constexpr int On = -1;
 constexpr int Off = 0;
 inline bool IsOn(int flag) { return flag != 0; }
+
+// The symbol of a station whose report carries none, by the SSID of its call. The
+// default table has 15 characters; a replacement ("!VORN1<" and 17 characters, from
+// the air or the map list) brings 17, of which SSIDs 1 to 15 use the first 15.
+constexpr std::string_view DefaultSsidSymbols = "aUfbYX's>SOjRkv";
+constexpr std::string_view SsidTableMark = "!VORN1<";
+constexpr int SsidTableLength = 17;              // characters behind the mark
+
+// SSID 1 to 15; "/" for SSID 0, for any other number and for a position the table
+// does not hold.
+inline char SsidSymbolFor(std::string_view table, int ssid) {
+    if (ssid < 1 || ssid > 15 || ssid > static_cast<int>(table.size())) return '/';
+    return table[static_cast<size_t>(ssid - 1)];
+}
+
+// Both numbers of a net minimize order multiply to this on every station of a net.
+constexpr int DefaultNetCheckConstant = 3551;
 
 struct SavedView {
     float lat_deg = 0;
@@ -128,6 +146,11 @@ struct Settings {
     int morse_enabled = Off;
     int kilometres = Off;
     std::string alias_call;                       // the TNC's MYA alias
+    // Modes and tables that decoding follows; not stored in the file.
+    bool alternate_net = false;                   // MODES Net: only "AL" destinations
+    bool game = false;                            // game mode: only "GA" destinations
+    int net_check_constant = DefaultNetCheckConstant;
+    std::string ssid_symbols{DefaultSsidSymbols}; // symbol by SSID 1..15
 };
 
 // The clock texts of the own reports and records, refreshed by every housekeeping pass.

@@ -37,8 +37,7 @@ SsidSymbolTable::SsidSymbolTable() {
 }
 
 char SsidSymbolTable::SymbolFor(int ssid) const {
-    if (ssid < 1 || ssid > 15 || ssid > m_length) return '/';
-    return m_text[static_cast<size_t>(ssid - 1)];
+    return SsidSymbolFor(Text(), ssid);
 }
 
 bool SsidSymbolTable::Replace(std::string_view characters) {

@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "station/settings/settings.h"
+
 namespace station::symbols {
 
 // ---------------------------------------------------------------- overlay glyphs
@@ -18,12 +20,10 @@ extern std::array<std::string_view, OverlayGlyphCount> const OverlayGlyphs;
 
 // ---------------------------------------------------------------- symbols by SSID
 
-// The symbol of a station whose report carries none, by the SSID of its call. The
-// default table has 15 characters; a replacement brings 17, of which SSIDs 1 to 15
-// use the first 15.
-constexpr std::string_view DefaultSsidSymbols = "aUfbYX's>SOjRkv";
-constexpr std::string_view SsidTableMark = "!VORN1<";
-constexpr int SsidTableLength = 17;     // characters behind the mark
+// The default table, the mark of a replacement and the lookup are the settings'.
+using station::DefaultSsidSymbols;
+using station::SsidTableLength;
+using station::SsidTableMark;
 
 class SsidSymbolTable {
 public:

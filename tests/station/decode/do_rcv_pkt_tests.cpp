@@ -125,8 +125,8 @@ struct Acceptance {
 };
 
 void special(DecodeFixture& f) { f.settings.special_mode = On; }
-void alternate(DecodeFixture& f) { f.ctx.alternate_net = true; }
-void game(DecodeFixture& f) { f.ctx.game = true; }
+void alternate(DecodeFixture& f) { f.settings.alternate_net = true; }
+void game(DecodeFixture& f) { f.settings.game = true; }
 void special_filter_off(DecodeFixture& f) {
     f.settings.special_mode = On;
     f.settings.other_packets_filter = Off;
@@ -194,7 +194,7 @@ TEST(MyCallTest, AeaFormTakesTheLastElementAsDestination) {
 
 TEST(MyCallTest, GameModeTakesTheOtherMove) {
     DecodeFixture f;
-    f.ctx.game = true;
+    f.settings.game = true;
     std::string shown;
     f.ctx.hooks.show = [&](Place place, std::string_view text, int) {
         if (place == Place::GameMove) shown = text;
@@ -294,7 +294,7 @@ std::string net_order(std::string_view a, std::string_view hour, std::string_vie
 
 TEST(ControlReports, NetMinimizeNeedsHourDayAndCheckNumber) {
     DecodeFixture f;
-    f.ctx.net_check_constant = 53 * 67;
+    f.settings.net_check_constant = 53 * 67;
     std::vector<std::string> shown;
     f.ctx.hooks.show = [&](Place place, std::string_view text, int) {
         if (place == Place::NetNotice) shown.emplace_back(text);
@@ -564,7 +564,7 @@ namespace {
 
 TEST(MyCallBadInput, AMoveNumberWithAnExponentIsNoMove) {
     DecodeFixture f;
-    f.ctx.game = true;
+    f.settings.game = true;
     MyCall(f.ctx, "W1AW>GAME:" + std::string(33, '.') + "2e16");
     EXPECT_EQ(f.ctx.other_move, 0);
 }
