@@ -7,7 +7,9 @@
 #include "station/core/commands.h"
 #include "station/core/keys.h"
 #include "station/core/station.h"
+#include "station/transmit/wiring.h"
 #include "wire_decode.h"
+#include "wire_lists.h"
 #include "wire_map.h"
 
 // The station program: the core's start-up and main loop, with the Parts built in
@@ -19,9 +21,13 @@ namespace {
 // and the map screen, which draws from that table.
 struct Parts {
     explicit Parts(station::core::Station& station)
-        : data(std::make_unique<vorn::DecodeParts>(station)), map(std::make_unique<vorn::MapParts>(station, *data)) {}
+        : data(std::make_unique<vorn::DecodeParts>(station)), map(std::make_unique<vorn::MapParts>(station, *data)),
+          lists(std::make_unique<vorn::ListParts>(station, *data)),
+          transmit(std::make_unique<station::transmit::TransmitParts>(station, data->tables)) {}
     std::unique_ptr<vorn::DecodeParts> data;
     std::unique_ptr<vorn::MapParts> map;
+    std::unique_ptr<vorn::ListParts> lists;   // message lists and list screens
+    std::unique_ptr<station::transmit::TransmitParts> transmit;
 };
 
 // Connects the Parts that live outside the core: decoding (hooks.receive.do_rcv_pkt,
@@ -34,6 +40,9 @@ void ConnectParts(station::core::Station& station, station::core::Commands& comm
                   Parts& parts) {
     vorn::ConnectDecode(station, *parts.data, !devices.options.trace.empty());
     vorn::ConnectMap(station, commands, *parts.map);
+    vorn::ConnectLists(station, commands, *parts.data, *parts.lists);
+    // The scheduler and the TNC link; the message lists send and retry through it.
+    station::transmit::Connect(station, commands, *parts.transmit, &parts.data->decode, &parts.lists->messages);
 }
 
 // --dump-tables and --trace, written through the Parts that own the tables and the

@@ -1,0 +1,165 @@
+// Two stations on one simulated channel: the built programs, run in real time.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../../platform/scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_file(fs::path const& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Starts a program in dir with its output in a file; returns its process id.
+pid_t spawn(std::vector<std::string> const& args, fs::path const& dir, fs::path const& output) {
+    pid_t const pid = ::fork();
+    if (pid != 0) return pid;
+    if (::chdir(dir.c_str()) != 0) ::_exit(127);
+    int const out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int const in = ::open("/dev/null", O_RDONLY);
+    if (out < 0 || in < 0) ::_exit(127);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(out, 2);
+    std::vector<char*> argv;
+    for (auto const& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+}
+
+// Waits for a process at most timeout_s; one that runs over is stopped. The exit code,
+// or -1 when it had to be stopped or died of a signal.
+int finish(pid_t pid, double timeout_s) {
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int count_lines(std::string const& text, std::vector<std::string> const& parts) {
+    int n = 0;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        bool all = true;
+        for (auto const& p : parts) all = all && line.find(p) != std::string::npos;
+        n += all;
+    }
+    return n;
+}
+
+// A copy of the demo home under another call.
+void make_home(fs::path const& dir, std::string const& call) {
+    fs::copy(DEMO_HOME, dir, fs::copy_options::recursive);
+    std::string config = read_file(dir / "CFIG73c.VRN");
+    config = std::regex_replace(config, std::regex("N0CALL    "), (call + "          ").substr(0, 10));
+    std::ofstream(dir / "CFIG73c.VRN", std::ios::binary) << config;
+}
+
+TEST(ChannelSimulatorRun, HelpNamesTheOptions) {
+    fs::path const dir = test_support::ScratchDir() / "help";
+    fs::create_directories(dir);
+    pid_t const pid = spawn({CHANSIM_BINARY, "--help"}, dir, dir / "help.txt");
+    EXPECT_EQ(finish(pid, 10), 0);
+    std::string const help = read_file(dir / "help.txt");
+    for (char const* option : {"--port", "--digi", "--loss", "--log", "MYCALL", "UNPROTO", "cmd:"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    pid_t const bad = spawn({CHANSIM_BINARY, "--port", "70000"}, dir, dir / "bad.txt");
+    EXPECT_EQ(finish(bad, 10), 2);
+    EXPECT_NE(read_file(dir / "bad.txt").find("chansim: --port"), std::string::npos);
+}
+
+// N0AAA sends N0BBB one message six seconds into the run. N0BBB acknowledges it at
+// once and N0AAA stops repeating it: the channel carries the message once and the ack
+// once, although the first retry would have come 14 seconds after the message.
+TEST(ChannelSimulatorRun, TwoStationsExchangeAMessageAndItsAck) {
+    fs::path const dir = test_support::ScratchDir() / "net";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    make_home(dir / "homeA", "N0AAA");
+    make_home(dir / "homeB", "N0BBB");
+    std::ofstream(dir / "keysA.txt") << "<wait 6> S \"N0BBB\" <Enter> \"hello from aaa\" <Enter>\n";
+
+    pid_t const channel = spawn({CHANSIM_BINARY, "--port", "0", "--quiet", "--log", "channel.log"}, dir,
+                                dir / "chansim.out");
+    std::string port;
+    for (int i = 0; i < 100 && port.empty(); ++i) {
+        std::smatch m;
+        std::string const out = read_file(dir / "chansim.out");
+        if (std::regex_search(out, m, std::regex("listening on 127\\.0\\.0\\.1:([0-9]+)"))) port = m[1];
+        else std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_FALSE(port.empty()) << read_file(dir / "chansim.out");
+
+    auto station = [&](std::string const& name, std::vector<std::string> extra) {
+        std::vector<std::string> args{VORN_BINARY,
+                                      "--headless",
+                                      "--realtime",
+                                      "--home",
+                                      "home" + name,
+                                      "--port",
+                                      "COM1=tcp:127.0.0.1:" + port,
+                                      "--run-for",
+                                      "28",
+                                      "--transcript",
+                                      "transcript" + name + ".txt",
+                                      "--dump-screen",
+                                      "screen" + name + ".txt"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return spawn(args, dir, dir / ("vorn" + name + ".out"));
+    };
+    pid_t const a = station("A", {"--keys", "keysA.txt"});
+    pid_t const b = station("B", {});
+    int const code_a = finish(a, 50);
+    int const code_b = finish(b, 10);
+    ::kill(channel, SIGTERM);
+    EXPECT_EQ(finish(channel, 10), 0);
+    EXPECT_EQ(code_a, 0) << read_file(dir / "vornA.out");
+    EXPECT_EQ(code_b, 0) << read_file(dir / "vornB.out");
+
+    std::string const log = read_file(dir / "channel.log");
+    EXPECT_EQ(count_lines(log, {" sent N0AAA>VORN", ":N0BBB    :hello from aaa{1"}), 1) << log;
+    EXPECT_EQ(count_lines(log, {"hello from aaa"}), 1) << log;
+    EXPECT_EQ(count_lines(log, {" sent N0BBB>VORN", ":N0AAA    :ack1"}), 1) << log;
+    EXPECT_EQ(count_lines(log, {":ack"}), 1) << log;
+
+    std::string const sent_a = read_file(dir / "transcriptA.txt");
+    std::string const sent_b = read_file(dir / "transcriptB.txt");
+    EXPECT_EQ(count_lines(sent_a, {"\tCOM1:\tN0BBB    :hello from aaa{1^M"}), 1) << sent_a;
+    EXPECT_EQ(count_lines(sent_b, {"\tCOM1:\tN0AAA    :ack1^M"}), 1) << sent_b;
+    EXPECT_EQ(count_lines(sent_a, {":ack"}), 0) << sent_a;
+
+    // Each station's screen ends on its messages: the acknowledged line and the received one.
+    EXPECT_NE(read_file(dir / "screenA.txt").find("To N0BBB    *ACK*  from aaa"), std::string::npos)
+        << read_file(dir / "screenA.txt");
+    EXPECT_NE(read_file(dir / "screenB.txt").find("Fm N0AAA    :hello from aaa"), std::string::npos)
+        << read_file(dir / "screenB.txt");
+}
+
+}  // namespace
