@@ -6,31 +6,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+source scripts/packages.sh
 packages=(
   libshp-dev             # shapefile reading for the converter
   libmagics++-data       # Natural Earth 1:10m shapefiles (public domain)
   libgweather-4-common   # weather locations list: more towns, airports
 )
-
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-if ((${#missing[@]})); then
-  echo "make-demo: installing ${missing[*]}"
-  if [[ $(id -u) -eq 0 ]]; then
-    as_root=()
-  elif command -v sudo >/dev/null; then
-    as_root=(sudo)
-  else
-    echo "make-demo: need root or sudo to install: ${missing[*]}" >&2
-    exit 1
-  fi
-  "${as_root[@]}" apt-get update
-  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
-fi
+install_packages "${packages[@]}"
 
 build=${BUILD_DIR:-build-tools}
 cmake -S . -B "$build" -DVORN_TOOLS=ON -DVORN_TESTS=OFF -DVORN_BENCH=OFF -DVORN_SDL=OFF >/dev/null
