@@ -51,10 +51,8 @@ public:
 
 // ---------------------------------------------------------------- the link to the TNC
 
-// Modes that the unproto destination follows and that live outside the settings.
+// What the unproto destination follows beyond the settings.
 struct TncModes {
-    bool game = false;
-    bool alternate_net = false;
     std::string own_grid;           // six characters, for Space and meteor-scatter mode
     std::string first_addressee;    // meteor scatter: addressee of the first queued message
 };

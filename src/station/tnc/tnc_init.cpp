@@ -104,7 +104,7 @@ FileSend SendCommandFile(TncLink& link, std::string_view dos_name, int skip_firs
 
 std::string UnprotoCommand(Settings const& s, TncModes const& modes) {
     std::string out = IsOn(s.special_mode) ? "UN SPCL" : "UN VORN";
-    if (modes.alternate_net) out = "UN ALTNET";
+    if (s.alternate_net) out = "UN ALTNET";
     if (IsOn(s.grid_square_mode)) out = "UN QTH";
     if (IsOn(s.meteor_scatter) || IsOn(s.space_mode)) {
         out = "UN " + modes.own_grid.substr(0, 6);
@@ -112,7 +112,7 @@ std::string UnprotoCommand(Settings const& s, TncModes const& modes) {
             0, std::min<size_t>(6, modes.first_addressee.size())));
         if (IsOn(s.meteor_scatter) && !addressee.empty()) out = "UN " + std::string(addressee);
     }
-    if (modes.game) out = "UN GAME";
+    if (s.game) out = "UN GAME";
     return out;
 }
 

@@ -51,12 +51,11 @@ void Connect(core::Station& station, core::Commands& commands, TransmitParts& pa
     Transmitter& tx = parts.transmitter;
 
     // ---- the TNC
-    link.modes = [&tables, decode, messages] {
+    // Game and alternate-net mode are settings now, which the decoding context
+    // only refers to; it is taken for the callers that still pass it.
+    (void)decode;
+    link.modes = [&tables, messages] {
         tnc::TncModes modes;
-        if (decode) {
-            modes.game = decode->game;
-            modes.alternate_net = decode->alternate_net;
-        }
         if (auto const position = PositionOf(tables.Station(0)))
             modes.own_grid = GridSquareOf(position->first, position->second);
         if (messages && messages->OutgoingCount() > 0) {

@@ -32,9 +32,9 @@ struct TransmitParts {
 // transmit_pass, status_refresh, channel_load, space_mode, meteor_slot) and the
 // commands of the keys (transmit_now, netcon, beacon_text, power_height_gain,
 // change_unproto_path, saved_paths, alternate_path, current_path, send_plain,
-// end_net_hold, netcon_on, net_hold_active). With the decoding context the unproto
-// destination follows game and alternate-net mode; with the message lists their
-// sends, paths and retries go through the scheduler, and new_bulletin is filled.
+// end_net_hold, netcon_on, net_hold_active). With the message lists their sends,
+// paths and retries go through the scheduler, and new_bulletin is filled. The
+// decoding context is no longer needed (its modes are settings) and is ignored.
 void Connect(core::Station& station, core::Commands& commands, TransmitParts& parts,
              decode::DecodeContext* decode = nullptr, decode::Messages* messages = nullptr);
 

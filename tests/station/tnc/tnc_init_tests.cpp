@@ -101,7 +101,7 @@ TEST(InitTnc, MeteorScatterAsksForFullDuplex) {
     LinkRig rig;
     rig.WriteFile("SYSTEM/initTAPR.tnc", "");
     rig.settings.meteor_scatter = On;
-    rig.link.modes = [] { return TncModes{false, false, "CN84jw", ""}; };
+    rig.link.modes = [] { return TncModes{"CN84jw", ""}; };
     InitTnc(rig.link);
     auto const sent = rig.Sent();
     EXPECT_EQ(sent[1], "UN CN84jw VIA RELAY^M");
@@ -144,18 +144,19 @@ INSTANTIATE_TEST_SUITE_P(Tnc, WideMarks, testing::ValuesIn(WideCases),
 struct UnprotoCase {
     char const* name;
     int special, grid, space, meteor;
+    bool alternate_net, game;
     TncModes modes;
     char const* command;
 };
 UnprotoCase const UnprotoCases[] = {
-    {"Default", Off, Off, Off, Off, {}, "UN VORN"},
-    {"Special", On, Off, Off, Off, {}, "UN SPCL"},
-    {"AlternateNet", On, Off, Off, Off, {false, true, "", ""}, "UN ALTNET"},
-    {"GridSquare", Off, On, Off, Off, {}, "UN QTH"},
-    {"GridSquareAndGame", Off, On, Off, Off, {true, false, "", ""}, "UN GAME"},
-    {"Space", Off, Off, On, Off, {false, false, "CN84jw", ""}, "UN CN84jw"},
-    {"MeteorWithMessage", Off, Off, Off, On, {false, false, "CN84jw", "K7ABC "}, "UN K7ABC"},
-    {"SpaceIgnoresMessage", Off, Off, On, Off, {false, false, "CN84jw", "K7ABC "}, "UN CN84jw"},
+    {"Default", Off, Off, Off, Off, false, false, {}, "UN VORN"},
+    {"Special", On, Off, Off, Off, false, false, {}, "UN SPCL"},
+    {"AlternateNet", On, Off, Off, Off, true, false, {}, "UN ALTNET"},
+    {"GridSquare", Off, On, Off, Off, false, false, {}, "UN QTH"},
+    {"GridSquareAndGame", Off, On, Off, Off, false, true, {}, "UN GAME"},
+    {"Space", Off, Off, On, Off, false, false, {"CN84jw", ""}, "UN CN84jw"},
+    {"MeteorWithMessage", Off, Off, Off, On, false, false, {"CN84jw", "K7ABC "}, "UN K7ABC"},
+    {"SpaceIgnoresMessage", Off, Off, On, Off, false, false, {"CN84jw", "K7ABC "}, "UN CN84jw"},
 };
 
 class UnprotoCommands : public testing::TestWithParam<UnprotoCase> {};
@@ -167,6 +168,8 @@ TEST_P(UnprotoCommands, LaterRulesWin) {
     s.grid_square_mode = c.grid;
     s.space_mode = c.space;
     s.meteor_scatter = c.meteor;
+    s.alternate_net = c.alternate_net;
+    s.game = c.game;
     EXPECT_EQ(UnprotoCommand(s, c.modes), c.command);
 }
 
@@ -177,7 +180,7 @@ TEST(InitTnc, GridSquareAndGameModeSendUnGame) {
     LinkRig rig;
     rig.WriteFile("SYSTEM/initTAPR.tnc", "");
     rig.settings.grid_square_mode = On;
-    rig.link.modes = [] { return TncModes{true, false, "", ""}; };
+    rig.settings.game = true;
     InitTnc(rig.link);
     EXPECT_EQ(rig.Sent()[1], "UN GAME VIA RELAY^M");
 }
