@@ -91,7 +91,7 @@ TEST(ReadPath, ALongGarbageAnswerEmptiesThePathWithANotice) {
 
 TEST(ReadPath, AnswersOfEveryKindNeverHang) {
     std::string const answers[] = {
-        std::string(3000, 'V'), std::string("\0\0\0UNPROTO\0VORN VIA RELAY", 27), "VIA VIA VIA VIA VIA VIA",
+        std::string(3000, 'V'), std::string("\0\0\0UNPROTO\0VORN VIA RELAY", 25), "VIA VIA VIA VIA VIA VIA",
         std::string(600, '\xff'), "UNPROTO VORN VIA ,,,,,,",
     };
     for (std::string const& answer : answers) {
