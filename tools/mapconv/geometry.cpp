@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/clip.h"
+
 namespace mapconv {
 
 namespace {
@@ -12,28 +14,10 @@ constexpr double CompressedHeight = 1023;   // Y from 0
 
 double round_to_thousandth(double value) { return std::round(value * 1000) / 1000; }
 
-// Liang-Barsky: the part of the segment a-b inside the box as parameters t0 <= t1 of
+// The part of the segment a-b inside the frame's box as parameters t0 <= t1 of
 // a + t (b - a); false when none of it is inside.
 bool clip_segment(Px a, Px b, Frame const& f, double& t0, double& t1) {
-    t0 = 0;
-    t1 = 1;
-    double const dx = b.x - a.x;
-    double const dy = b.y - a.y;
-    double const p[4] = {-dx, dx, -dy, dy};
-    double const q[4] = {a.x - f.min_x, f.max_x - a.x, a.y - f.min_y, f.max_y - a.y};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0) return false;
-            continue;
-        }
-        double const t = q[i] / p[i];
-        if (p[i] < 0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-        if (t0 > t1) return false;
-    }
-    return true;
+    return common::ClipSegment(a.x, a.y, b.x, b.y, {f.min_x, f.max_x, f.min_y, f.max_y}, t0, t1);
 }
 
 Px along(Px a, Px b, double t) { return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)}; }

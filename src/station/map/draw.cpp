@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/clip.h"
 #include "common/fixed_record.h"
 #include "common/numbers.h"
 
@@ -32,19 +33,8 @@ bool inside_window(ScreenPoint p) { return std::fabs(p.x) <= Window && std::fabs
 
 bool clip_to_window(double& x0, double& y0, double& x1, double& y1) {
     double t0 = 0, t1 = 1;
+    if (!common::ClipSegment(x0, y0, x1, y1, {-Window, Window, -Window, Window}, t0, t1)) return false;
     double const dx = x1 - x0, dy = y1 - y0;
-    double const p[4] = {-dx, dx, -dy, dy};
-    double const q[4] = {x0 + Window, Window - x0, y0 + Window, Window - y0};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0) return false;
-            continue;
-        }
-        double const t = q[i] / p[i];
-        if (p[i] < 0) t0 = std::max(t0, t);
-        else t1 = std::min(t1, t);
-        if (t0 > t1) return false;
-    }
     double const ax = x0 + t0 * dx, ay = y0 + t0 * dy;
     x1 = x0 + t1 * dx;
     y1 = y0 + t1 * dy;
