@@ -105,6 +105,14 @@ void ListScreens::page_mark(int top, int count) {
           "Pg" + common::PrintForm((top + 14) / 16 + 1) + "of" + common::PrintForm(count / 16 + 1));
 }
 
+// The status lines take the rows below what the screen shows; a screen whose list
+// reaches into their rows keeps those rows while it is shown.
+void ListScreens::finish(int content_end) {
+    m_content_screen = m_run.screen_name;
+    m_content_end = content_end;
+    RedrawStatusLines();
+}
+
 void ListScreens::close_frame(uint8_t colour) {
     if (bottom() == platform::Screen::MaxRows) m_console.BoxCells(HeaderRow, bottom() - 3, 1, 80, colour);
 }
@@ -129,7 +137,7 @@ void ListScreens::ShowLatest() {
     }
     if (span.bottom == m_tables.latest_count) blank_row(row);
     close_frame(platform::LightGreen);
-    RedrawStatusLines();
+    finish(row - 1);
 }
 
 // ---------------------------------------------------------------- P-List
@@ -176,15 +184,15 @@ void ListScreens::ShowPositions() {
         print(i - span.top + FirstEntryRow, 1, posits_line(m_tables, i), posits_colour(m_tables.Station(i)));
     if (span.bottom == m_tables.station_count) blank_row(span.bottom - span.top + FirstEntryRow + 1);
     close_frame(frame);
-    RedrawStatusLines();
 
-    // The track memory figure and the legend stand below the list, over the status lines.
+    // The track memory figure and the legend stand below the list, in the status lines' place.
     std::string const memory = "Track Memory is" + common::PrintForm(m_tables.track_count / 2) + "% full.";
     print(bottom(), 54, memory);
     m_console.BoxCells(bottom(), bottom(), 54, 53 + static_cast<int>(memory.size()), platform::Red);
     print(bottom() - 2, 1, PositsLegend1);
     print(bottom() - 1, 1, PositsLegend2);
     m_console.BoxCells(bottom() - 2, bottom() - 1, 1, 80, platform::LightCyan);
+    finish(bottom() - 1);
 }
 
 void ListScreens::ShowPositionsJust() {
@@ -199,7 +207,7 @@ void ListScreens::ShowPositionsJust() {
         if (hooks.in_symbol_group && !hooks.in_symbol_group(rec.At(station_field::SymbolCode.col))) continue;
         print(row++, 1, posits_line(m_tables, i), posits_colour(rec));
     }
-    RedrawStatusLines();
+    finish(row - 1);
     m_console.LineNote(JustNotice, platform::Yellow);
 }
 
@@ -235,7 +243,7 @@ void ListScreens::ShowHeard() {
     }
     if (span.bottom == m_tables.latest_count) blank_row(row);
     close_frame(platform::Yellow);
-    RedrawStatusLines();
+    finish(row - 1);
 }
 
 // ---------------------------------------------------------------- digipeaters and the DX mail list
@@ -252,7 +260,7 @@ void ListScreens::ShowDigipeaters() {
                   common::TrimRight(Fit(hooks.dx_mail_line ? hooks.dx_mail_line(i) : std::string(), 80)));
         if (span.bottom == count) blank_row(span.bottom - span.top + FirstEntryRow + 1);
         close_frame(platform::LightCyan);
-        RedrawStatusLines();
+        finish(span.bottom - span.top + FirstEntryRow);
         return;
     }
     begin(Digipeaters, DigiTitle, 5, platform::LightCyan);
@@ -270,7 +278,7 @@ void ListScreens::ShowDigipeaters() {
     }
     if (span.bottom == m_tables.latest_count) blank_row(span.bottom - span.top + FirstEntryRow + 1);
     close_frame(platform::LightCyan);
-    RedrawStatusLines();
+    finish(span.bottom - span.top + FirstEntryRow);
 }
 
 // ---------------------------------------------------------------- beacon log
@@ -302,7 +310,7 @@ void ListScreens::ShowAllBeacons() {
     }
     blank_row(span.bottom - span.top + FirstEntryRow + 1);
     close_frame(platform::LightMagenta);
-    RedrawStatusLines();
+    finish(span.bottom - span.top + FirstEntryRow);
 }
 
 void ListScreens::ShowStationBeacons() {
@@ -321,7 +329,7 @@ void ListScreens::ShowStationBeacons() {
         if (line.Get({1, 9}) == call) print(row++, 1, line.Trimmed());
     }
     blank_row(row);
-    RedrawStatusLines();
+    finish(row - 1);
 }
 
 // ---------------------------------------------------------------- bulletins, messages, mail
@@ -344,15 +352,13 @@ void ListScreens::ShowBulletins() {
         print(row++, 1, m_messages.Bulletin(i).Text());
     }
     m_messages.new_bulletin = false;
-    RedrawStatusLines();
+    finish(row - 1);
 }
 
 void ListScreens::ShowMessages() {
     begin(MessagesScreen, MessagesTitle, 4, platform::LightMagenta);
     int row = HeaderRow;
     for (std::string_view line : MessagesHelp) print(row++, 1, line);
-    // The message area reaches down to the row above the status line, over the device line.
-    RedrawStatusLines();
     int const out = m_messages.OutgoingCount();
     int const in = m_messages.IncomingCount();
     int const start = bottom() - 1 - in - out;
@@ -363,6 +369,8 @@ void ListScreens::ShowMessages() {
     }
     for (int i = 1; i <= in; ++i) print(row++, 1, "Fm " + Fit(without_number(m_messages.Incoming(i).line.View()), 77));
     if (in + out > 0) m_console.BoxCells(std::max(start, 1), row - 1, 1, 80, platform::LightMagenta);
+    // The message area reaches down to the row above the status line, over the device line.
+    finish(in + out > 0 ? row - 1 : HeaderRow + static_cast<int>(std::size(MessagesHelp)) - 1);
 }
 
 void ListScreens::ShowMail() {
@@ -372,6 +380,7 @@ void ListScreens::ShowMail() {
     for (int k = 0; k < decode::TrafficLines; ++k)
         print(k + 1, 1, m_messages.Traffic((index + k) % decode::TrafficLines + 1).Trimmed());
     // The ring fills the rows of the status lines; the notice goes below it.
+    finish(bottom() - 1);
     m_console.LineNote(decode::ReadingMail, platform::LightMagenta);
 }
 

@@ -148,6 +148,7 @@ private:
     void print(int row, int col, std::string_view text, uint8_t colour = 15);
     void blank_row(int row);
     void close_frame(uint8_t colour);
+    void finish(int content_end);
     void draw_view();
     int bottom() const;
 
@@ -167,6 +168,8 @@ private:
     tnc::ViewRing const& m_view;
     std::array<ViewRow, ViewRows> m_view_rows{};   // a ring; m_view_next is the oldest
     int m_view_next = 0;
+    std::string m_content_screen;                  // the screen last drawn here
+    int m_content_end = 0;                         // its last row of content
 };
 
 }  // namespace station::lists

@@ -87,6 +87,8 @@ void ListScreens::ShowView() {
         push(" " + m_view.Slot((m_view.NextIndex() + k) % tnc::ViewRingSlots).substr(0, 79));
     print(bottom(), 1, ViewTitle);
     m_console.BoxCells(bottom(), bottom(), 1, 80, platform::Yellow);
+    m_content_screen = m_run.screen_name;   // the scrolling lines take the status lines' rows
+    m_content_end = bottom() - 1;
     draw_view();
 }
 

@@ -97,17 +97,17 @@ void ListScreens::DrawStatusLines() {
     StatusInputs const in = hooks.status_inputs ? hooks.status_inputs() : StatusInputs{};
     int const device_row = bottom() - 2;
     int const status_row = bottom() - 1;
-    // The messages screen's lines reach down to the device line's row; there they win,
-    // so that the newest message never hides behind a setting's change.
-    bool const messages_there = m_run.screen_name == MessagesScreen &&
-                                m_messages.IncomingCount() + m_messages.OutgoingCount() > 0;
-    if (!messages_there) {
+    // A list that reaches into these rows keeps them while its screen is shown, so that
+    // a change of a setting never hides its last lines.
+    int const taken = m_run.screen_name == m_content_screen ? m_content_end : 0;
+    if (taken >= status_row) return;
+    if (taken < device_row) {
         m_console.ClearRow(device_row);
         m_console.Print(device_row, 1, Fit(DeviceLineText(m_settings, in), 80));
     }
     m_console.ClearRow(status_row);
     m_console.Print(status_row, 1, Fit(StatusLineText(m_settings, in), 80));
-    m_console.BoxCells(messages_there ? status_row : device_row, status_row, 1, 80, platform::LightRed);
+    m_console.BoxCells(taken < device_row ? device_row : status_row, status_row, 1, 80, platform::LightRed);
 }
 
 }  // namespace station::lists

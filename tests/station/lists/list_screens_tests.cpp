@@ -230,6 +230,7 @@ TEST(DigipeaterList, HeadersSplitAtTheFirstGreaterSign) {
         {8, 1, " W7XYZ-9  >VORN,WIDE*:"},
     });
     EXPECT_EQ(f.Row(6), Blank80);   // the own entry holds no header
+    EXPECT_EQ(f.screen.DumpText(), f.Golden("digipeaters"));
 }
 
 TEST(DigipeaterList, DxClusterModeShowsTheDxMailList) {
@@ -265,6 +266,7 @@ TEST(AllBeacons, LogOffNoticeAndLinesFromOne) {
     ASSERT_FALSE(f.speaker.Played().empty());
     EXPECT_EQ(f.lists.EntryAtRow(6), -1);
     EXPECT_EQ(f.lists.EntryAtRow(8), 2);
+    EXPECT_EQ(f.screen.DumpText(), f.Golden("all_beacons"));
 }
 
 TEST(AllBeacons, DxSpotsAndOneStation) {
@@ -311,6 +313,7 @@ TEST(BulletinScreen, SeparatorsOnlyWhereTheyFit) {
         EXPECT_EQ(f.At(4, 1, 18), "N0AAA> BLN1 :text ");
         if (rows == 25) {
             EXPECT_EQ(f.At(8, 1, 12), "N0BAA> BLN1 ");
+            EXPECT_EQ(f.screen.DumpText(), f.Golden("bulletins"));
         } else {
             EXPECT_EQ(f.Row(8), Blank80);
             EXPECT_EQ(f.At(9, 1, 12), "N0BAA> BLN1 ");
@@ -361,6 +364,7 @@ TEST(MailScreen, RingOldestFirstAndTheNotice) {
     EXPECT_EQ(f.At(22, 1, 17), "N0AAA>N0BBB:first");
     EXPECT_EQ(f.At(23, 1, 18), "N0BBB>N0AAA:second");
     EXPECT_EQ(f.Row(24), station::core::Fit(station::decode::ReadingMail, 80));
+    EXPECT_EQ(f.screen.DumpText(), f.Golden("mail"));
     // Heard while the screen is shown, a line enters at the bottom.
     f.messages.hooks.traffic_heard = [&](auto const&) { f.lists.TrafficHeard(); };
     f.messages.RecordTraffic("N0BBB    :third", "N0AAA", "N0BBB");

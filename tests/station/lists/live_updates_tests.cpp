@@ -158,6 +158,7 @@ TEST(ViewScreen, BufferThenScrollingLinesWithTheirMarks) {
     EXPECT_EQ(f.At(22, 1, 23), " N0AAA>VORN:first heard");
     EXPECT_EQ(f.At(23, 1, 24), " N0BBB>VORN:second heard");
     EXPECT_EQ(f.Row(24), Blank80);
+    EXPECT_EQ(f.screen.DumpText(), f.Golden("view"));
 
     f.lists.ViewLine("N0CCC>VORN:third heard");
     f.lists.ViewMark(platform::LightMagenta);
