@@ -65,7 +65,7 @@ void Transmitter::SwitchNetControl() {
 
 // Net control sends every heard object in turn as its own, one per cycle period.
 void Transmitter::NetControl() {
-    if (!netcon.on) return;
+    if (!netcon.on || !m_link.tnc.IsOpen()) return;
     float const t = now();
     if (!common::Elapsed(t, netcon.last_s, netcon.period_s)) return;
     int const count = std::min(m_tables.station_count, table::StationSlots - 1);
@@ -104,7 +104,7 @@ void Transmitter::SpaceMode() {
 // quarter of each minute, on a share of the passes set by the duty cycle.
 void Transmitter::MeteorSlot() {
     Settings const& s = m_settings;
-    if (!IsOn(s.meteor_scatter) || !transmitting()) return;
+    if (!IsOn(s.meteor_scatter) || !transmitting() || !m_link.tnc.IsOpen()) return;
     int const second = static_cast<int>(now()) % 60;
     int const sector = second / 15 + 1;
     int const duty = std::clamp(s.meteor_duty_percent, 0, 100);

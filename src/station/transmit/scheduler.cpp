@@ -43,6 +43,12 @@ void Transmitter::Start() {
 // ---------------------------------------------------------------- the pass
 
 void Transmitter::TransmitPass() {
+    // Without a TNC there is nobody to hand a frame to, and a preamble would only
+    // wait for answers that cannot come.
+    if (!m_link.tnc.IsOpen()) {
+        m_run.command_key.clear();
+        return;
+    }
     Pass(m_run.command_key == "X" ? Send::Now : Send::Scheduled);
     m_run.command_key.clear();
 }
@@ -81,7 +87,7 @@ void Transmitter::BeaconStep(Send send) {
         if (IsOn(m_settings.space_mode)) {
             SendPkt(PacketKind::Plain, BeaconText(beacon, BeaconForm::TextOnly));
         } else {
-            beacon_preamble();
+            if (m_link.tnc.IsOpen()) beacon_preamble();
             SendPkt(PacketKind::Report, BeaconText(beacon, BeaconForm::Stamped));
         }
     }

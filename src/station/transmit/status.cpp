@@ -46,13 +46,13 @@ std::string TooRapidly(int seconds) {
 // ---------------------------------------------------------------- the status refresh
 
 void Transmitter::StatusRefresh() {
-    if (m_run.text_screen || !IsOn(m_settings.tnc_port_on)) return;
-    time_to_go();
-    digipeat_watch();
-    send_queries();
+    if (m_run.text_screen || !IsOn(m_settings.tnc_port_on) || !m_link.tnc.IsOpen()) return;
+    TimeToGo();
+    DigipeatWatch();
+    SendQueries();
 }
 
-void Transmitter::time_to_go() {
+void Transmitter::TimeToGo() {
     // Times to go mean nothing while the TNC is silent: the notice keeps the corner
     // until a beacon preamble gets its prompt again.
     if (state.no_reply_shown) {
@@ -78,7 +78,7 @@ void Transmitter::time_to_go() {
 // Each report frame is expected back from a digipeater. The watch looks once per
 // report, 12 seconds after it, and says so when the frame was not heard back; the
 // notice comes at most every quarter hour.
-void Transmitter::digipeat_watch() {
+void Transmitter::DigipeatWatch() {
     std::optional<float>& sent = m_link.path.report_sent_s;
     if (!sent) return;
     float const t = now();
@@ -97,7 +97,7 @@ void Transmitter::digipeat_watch() {
     m_console.BoxCells(row, row, 1, static_cast<int>(NoDigipeatSeen.size()), platform::LightRed);
 }
 
-void Transmitter::send_queries() {
+void Transmitter::SendQueries() {
     if (state.query_repeats <= 0) return;
     tnc::UsePath(m_link, tnc::PathChoice::Choose);
     SendPkt(PacketKind::Plain, m_settings.query_text);

@@ -160,8 +160,14 @@ public:
     void NetMinimizeHold();
     void NetControl();
     // The command key "X" sends regardless of the schedule and keeps the intervals.
+    // Nothing happens while no TNC channel is open.
     void TransmitPass();
+    // The time-to-go display, the digipeat watch and the pending queries, in graphics
+    // mode with the TNC on; the pieces also one by one for a fuller status refresh.
     void StatusRefresh();
+    void TimeToGo();
+    void DigipeatWatch();
+    void SendQueries();
     // Called when more than 15 s passed since the window began; clears the count.
     void ChannelLoad(float window_start_s, long& received_lines);
     void SpaceMode();
@@ -200,9 +206,6 @@ private:
     void midnight_repair();
     void beacon_preamble();
     void send_object(int index, char marker);
-    void time_to_go();
-    void digipeat_watch();
-    void send_queries();
 
     Settings& m_settings;
     RunState& m_run;

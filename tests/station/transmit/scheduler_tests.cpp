@@ -189,6 +189,17 @@ TEST(Schedule, ASilentTncGetsThePreambleAnywayWithANotice) {
     EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [](auto const& w) { return is_position(w.bytes); }));
 }
 
+TEST(Schedule, WithoutATncChannelNothingWaitsOrShows) {
+    TransmitRig rig;
+    rig.channel.Detach();
+    double const start = rig.clock.Uptime();
+    rig.RunFor(60);
+    EXPECT_LT(rig.clock.Uptime() - start, 61);
+    EXPECT_FALSE(rig.ScreenHas("TNC not responding"));
+    EXPECT_FALSE(rig.ScreenHas("ToGo"));
+    EXPECT_FALSE(rig.ScreenHas("DIGIpeat"));
+}
+
 // A TNC that prints noise without end: every read still ends within its time-out.
 class NoisyPort final : public platform::SerialPort {
 public:

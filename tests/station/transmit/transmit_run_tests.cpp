@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+// Whole runs of the station program on the demo home with the replay TNC: what went
+// to the TNC is read back from the transcript.
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string quote(std::string const& text) {
+    std::string q = "'";
+    for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+int run_vorn(std::vector<std::string> const& args, fs::path const& cwd, std::string& output) {
+    std::string command = "cd " + quote(cwd.string()) + " && " + quote(VORN_BINARY);
+    for (std::string const& a : args) command += " " + quote(a);
+    command += " 2>&1 </dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+    int const status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string read_file(fs::path const& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+struct Write {
+    double at_s;
+    std::string bytes;
+};
+
+std::vector<Write> transcript(fs::path const& path) {
+    std::vector<Write> out;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        auto const a = line.find('\t');
+        auto const b = line.find('\t', a + 1);
+        if (a == std::string::npos || b == std::string::npos) continue;
+        out.push_back({std::stod(line.substr(0, a)) - 12 * 3600, line.substr(b + 1)});
+    }
+    return out;
+}
+
+class TransmitRun : public testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::path(testing::TempDir()) / ("vorn_transmit_run_" + std::to_string(getpid())) /
+                testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        fs::copy(DEMO_HOME, m_dir / "demo", fs::copy_options::recursive);
+        std::ofstream(m_dir / "quiet.cap") << "# nothing else on the channel\n";
+    }
+    fs::path m_dir;
+};
+
+TEST_F(TransmitRun, AnHourOfBeaconsAndPositionsOnTheDecayingSchedule) {
+    std::string output;
+    int const code = run_vorn({"--headless", "--home", "demo", "--clock", "2024-05-14 12:00:00", "--port",
+                               "COM1=replay:quiet.cap", "--run-for", "3600", "--transcript", "tnc.txt",
+                               "--dump-screen", "screen.txt", "--trace", "trace.txt"},
+                              m_dir, output);
+    ASSERT_EQ(code, 0) << output;
+    auto const writes = transcript(m_dir / "tnc.txt");
+    ASSERT_GT(writes.size(), 30u);
+
+    // Start-up: Ctrl-Cs, the demo's initTAPR.tnc, then the destination, call, alias.
+    EXPECT_EQ(writes[0].bytes, "^C^C^C");
+    EXPECT_EQ(writes[1].bytes, "MONITOR ON^M");
+    EXPECT_GE(writes[1].at_s - writes[0].at_s, 1.19);
+    size_t un = 0;
+    while (un < writes.size() && writes[un].bytes != "UN VORN VIA RELAY^M") ++un;
+    ASSERT_LT(un + 3, writes.size());
+    EXPECT_EQ(writes[un + 1].bytes, "MYCALL N0CALL^M");
+    EXPECT_EQ(writes[un + 2].bytes, "MYA RELAY^M");
+    EXPECT_EQ(writes[un + 3].bytes, "conv^M");
+
+    std::vector<double> beacons, positions;
+    for (auto const& w : writes) {
+        if (w.bytes == "@141200/VORN 7.4e on line. Demo station in Salem, Oregon^M") beacons.push_back(w.at_s);
+        if (w.bytes.rfind("@1412", 0) == 0 && w.bytes.find("/4456.40N/12301.80W-VORN demo station") != std::string::npos)
+            positions.push_back(w.at_s);
+    }
+    // Beacons two seconds after start (at the next housekeeping pass), then 242, 486
+    // and 974 seconds apart.
+    ASSERT_EQ(beacons.size(), 4u);
+    EXPECT_LT(beacons[0], 10);
+    double const beacon_gaps[] = {242, 486, 974};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_GE(beacons[i + 1] - beacons[i], beacon_gaps[i]) << i;
+        EXPECT_LE(beacons[i + 1] - beacons[i], beacon_gaps[i] + 6.5) << i;
+    }
+    // The first position counts as changed: 8 s, then 18, 38 ... up to 1200.
+    ASSERT_GE(positions.size(), 9u);
+    double const position_gaps[] = {8, 18, 38, 78, 158, 318, 638, 1200};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_GE(positions[i + 1] - positions[i], position_gaps[i] - 0.5) << i;
+        EXPECT_LE(positions[i + 1] - positions[i], position_gaps[i] + 6.5) << i;
+    }
+
+    // Every frame came back through the replay TNC and was taken as the own packet;
+    // the own station stands on the map at Salem.
+    std::string const trace = read_file(m_dir / "trace.txt");
+    EXPECT_NE(trace.find("My:\tN0CALL>VORN,RELAY*:@141200/4456.40N/12301.80W-VORN demo station, Salem OR"),
+              std::string::npos)
+        << trace.substr(0, 400);
+    std::string const screen = read_file(m_dir / "screen.txt");
+    EXPECT_NE(screen.find("Salem   N0CALL"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("did not see a DIGIpeat"), std::string::npos) << screen;
+}
+
+TEST_F(TransmitRun, QuitRestoresTheTnc) {
+    std::ofstream(m_dir / "keys.txt") << "<wait 30> Q Q <Enter>\n";
+    std::string output;
+    ASSERT_EQ(run_vorn({"--headless", "--home", "demo", "--clock", "2024-05-14 12:00:00", "--port",
+                        "COM1=replay:quiet.cap", "--run-for", "120", "--transcript", "tnc.txt", "--keys", "keys.txt"},
+                       m_dir, output),
+              0)
+        << output;
+    auto const writes = transcript(m_dir / "tnc.txt");
+    ASSERT_GE(writes.size(), 4u);
+    size_t be = 0;
+    while (be < writes.size() && writes[be].bytes != "B E 120^M") ++be;
+    ASSERT_LT(be, writes.size());
+    EXPECT_EQ(writes[be - 1].bytes, "^C");
+    EXPECT_EQ(writes[be + 1].bytes, "ECHO ON^M");
+    EXPECT_EQ(writes.back().bytes, "AUTOLF ON^M");
+}
+
+}  // namespace
