@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../../platform/scratch_dir.h"
+#include "transcript_reader.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/serial.h"
@@ -87,25 +88,6 @@ private:
         return a;
     }
 };
-
-// One write to the TNC as the transcript shows it.
-struct SentWrite {
-    double at_s;
-    std::string bytes;     // caret form: "^C", "conv^M"
-};
-
-inline std::vector<SentWrite> ReadTranscript(fs::path const& path) {
-    std::vector<SentWrite> out;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        auto const a = line.find('\t');
-        auto const b = line.find('\t', a + 1);
-        if (a == std::string::npos || b == std::string::npos) continue;
-        out.push_back({std::stod(line.substr(0, a)), line.substr(b + 1)});
-    }
-    return out;
-}
 
 // A station home of its own, the replay TNC on COM1 with a transcript of every write,
 // and the link over it. Time is virtual and starts at noon.

@@ -10,12 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "../tnc/transcript_reader.h"
+
 // Whole runs of the station program on the demo home with the replay TNC: what went
 // to the TNC is read back from the transcript.
 
 namespace {
 
 namespace fs = std::filesystem;
+using station::tnc::testing_support::ReadTranscript;
+using station::tnc::testing_support::SentWrite;
 
 std::string quote(std::string const& text) {
     std::string q = "'";
@@ -41,21 +45,10 @@ std::string read_file(fs::path const& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-struct Write {
-    double at_s;
-    std::string bytes;
-};
-
-std::vector<Write> transcript(fs::path const& path) {
-    std::vector<Write> out;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        auto const a = line.find('\t');
-        auto const b = line.find('\t', a + 1);
-        if (a == std::string::npos || b == std::string::npos) continue;
-        out.push_back({std::stod(line.substr(0, a)) - 12 * 3600, line.substr(b + 1)});
-    }
+// Transcript times are of the day; the runs start at noon.
+std::vector<SentWrite> transcript(fs::path const& path) {
+    std::vector<SentWrite> out = ReadTranscript(path);
+    for (SentWrite& w : out) w.at_s -= 12 * 3600;
     return out;
 }
 
