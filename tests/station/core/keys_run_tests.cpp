@@ -52,6 +52,14 @@ protected:
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
         fs::copy(DEMO_HOME, m_dir / "demo", fs::copy_options::recursive);
+        // The keys are watched on a station with its TNC port off: no heard packet,
+        // own report or time-to-go display writes over the screens looked at.
+        auto config = lines_of(read_file(m_dir / "demo" / "CFIG73c.VRN"));
+        ASSERT_GE(config.size(), 6u);
+        config[5] = "0" + config[5].substr(config[5].find(','));
+        std::string text;
+        for (auto const& line : config) text += line + "\r\n";
+        write_file(m_dir / "demo" / "CFIG73c.VRN", text);
     }
 
     // Runs vorn on the demo copy with the script; the screen's rows (1-based, row 0
@@ -113,12 +121,14 @@ TEST_F(KeysRun, CommandSummaryInDxClusterMode) {
 }
 
 TEST_F(KeysRun, ControlsStatusLineCharacterForCharacter) {
+    // Transmitting shows off with the TNC port off.
     auto rows = Run("<wait 2> <Tab> <wait 1>");
     ASSERT_EQ(m_exit, 0) << m_output;
     ASSERT_GE(rows.size(), 26u);
-    EXPECT_EQ(rows[24], " XMT | LOG | UP | DR | cw |PFL| BCNS |   VHF |FADE|VIA RELAY                   |");
-    rows = Run("<wait 2> c l c f p c b 2 <wait 1>");
-    EXPECT_EQ(rows[24], " XMT | log | UP | DR | cw |pfl| BCNS | 2*VHF |FADE|VIA RELAY                   |");
+    EXPECT_EQ(rows[24], " xmt | LOG | UP | DR | cw |PFL| BCNS |   VHF |FADE|VIA RELAY");
+    // The position filter's answer shows the positions list; Space goes back to the map.
+    rows = Run("<wait 2> c l c f p <Space> c b 2 <wait 1>");
+    EXPECT_EQ(rows[24], " xmt | log | UP | DR | cw |pfl| BCNS | 2*VHF |FADE|VIA RELAY");
     EXPECT_EQ(rows[25], "");   // the menu line went with the answer
 }
 
@@ -178,7 +188,7 @@ TEST_F(KeysRun, UnprotoKeyShowsItsHelpFile) {
 }
 
 TEST_F(KeysRun, DozingShowsTheStatusTextAfterEveryKeyAndPlaysNothing) {
-    auto const rows = Run("<wait 2> <F10> a <wait 1> z <wait 1>", 10, true);
+    auto const rows = Run("<wait 2> <F10> z <wait 1> <F8> <wait 1>", 10, true);
     ASSERT_EQ(m_exit, 0) << m_output;
     EXPECT_EQ(rows[1], std::string(59, ' ') + " SCREEN is DOZing...");
     EXPECT_TRUE(Tones().empty());
