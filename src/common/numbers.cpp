@@ -28,7 +28,7 @@ std::string NumberText(double value) {
     if (fixed) {
         if (exponent >= 0) {
             for (int i = 0; i <= exponent; ++i) out += i < sig ? digits[i] : '0';
-            if (sig > exponent + 1) out += "." + digits.substr(exponent + 1);
+            if (sig > exponent + 1) out.append(".").append(digits, static_cast<size_t>(exponent) + 1);
         } else {
             out += ".";
             out += std::string(-exponent - 1, '0');
@@ -37,7 +37,7 @@ std::string NumberText(double value) {
         return out;
     }
     out += digits[0];
-    if (sig > 1) out += "." + digits.substr(1);
+    if (sig > 1) out.append(".").append(digits, 1);
     char exp[16];
     std::snprintf(exp, sizeof exp, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
     return out + exp;

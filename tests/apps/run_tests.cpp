@@ -27,7 +27,7 @@ std::string quote(std::string const& text) {
 
 Outcome run(std::string const& binary, std::vector<std::string> const& args, fs::path const& cwd) {
     std::string command = "cd " + quote(cwd.string()) + " && " + quote(binary);
-    for (std::string const& a : args) command += " " + quote(a);
+    for (std::string const& a : args) command.append(" ").append(quote(a));
     command += " 2>&1 </dev/null";
     Outcome result{-1, {}};
     FILE* pipe = popen(command.c_str(), "r");

@@ -205,7 +205,7 @@ TEST(ReadMap, SlotStopsAtItsCapacityAndStillFindsTheLabels) {
     std::string text = Header + Crlf({"ASCII", "0,0", " 4 ,Rd"});
     for (int i = 1; i <= 3100; ++i) text += std::to_string(i) + ",5\r\n";
     text += Crlf({"0,0", " 3 ,Creek", "7,7", " 0,-1", "0,Labels begin here"});
-    for (int k = 1; k <= 250; ++k) text += "L" + std::to_string(k) + ",45.1,122.1,16\r\n";
+    for (int k = 1; k <= 250; ++k) text.append("L").append(std::to_string(k)).append(",45.1,122.1,16\r\n");
 
     auto const slot = ReadSlot(text);
     EXPECT_EQ(slot->point_count, formats::SlotPoints);

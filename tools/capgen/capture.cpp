@@ -169,11 +169,11 @@ constexpr Fixed Homes[] = {
 
 void fixed_reports(Rng& rng, std::vector<Heard>& out) {
     for (Fixed const& f : Homes) {
-        std::string const info = "!" + position(f.at) + f.symbol + f.comment;
+        std::string const info = std::string("!").append(position(f.at)) + f.symbol + f.comment;
         for (int t = rng.Between(3, 150); t < CaptureSeconds - 30; t += rng.Between(540, 660)) hear(out, t, f.call, "VORN", f.at, info);
     }
     for (Digi const& d : Digis) {
-        std::string const info = "!" + position(d.at) + "#" + d.phg + "/" + d.site + " digi, WIDE";
+        std::string const info = std::string("!").append(position(d.at)) + "#" + d.phg + "/" + d.site + " digi, WIDE";
         for (int t = rng.Between(2, 100); t < CaptureSeconds - 30; t += rng.Between(580, 620)) hear(out, t, d.call, "VORN", d.at, info);
     }
 }
@@ -222,7 +222,7 @@ std::string three(int value) { return format("%03d", std::clamp(value, 0, 999));
 // The weather part of a position report, as the station keeps it from column 44:
 // wind, temperature, rain for the hour and the day, pressure, humidity, sensor tag.
 std::string weather_text(Reading const& r, Sensor sensor) {
-    std::string text = "_" + three(r.dir == 0 ? 360 : r.dir) + "/" + three(r.mph) + "/T" + three(r.temp) + "/R000/P000";
+    std::string text = std::string("_").append(three(r.dir == 0 ? 360 : r.dir)) + "/" + three(r.mph) + "/T" + three(r.temp) + "/R000/P000";
     if (sensor == Sensor::Ultimeter2000)
         text += "/B" + three(static_cast<int>(std::lround(r.pressure_mb)) % 1000) + "/H" +
                 three(static_cast<int>(std::lround(r.humidity))) + "/U2a";
@@ -252,7 +252,7 @@ void weather_reports(Rng& rng, std::vector<Heard>& out) {
         int const first = rng.Between(5, 120);
         for (int t = first; t < CaptureSeconds - 30; t += 600) {
             Reading const r = read_sensors(w, t, rng);
-            hear(out, t, w.call, "VORN", w.at, "@" + stamp_dhm(t) + position(w.at) + weather_text(r, w.sensor));
+            hear(out, t, w.call, "VORN", w.at, std::string("@").append(stamp_dhm(t)) + position(w.at) + weather_text(r, w.sensor));
             int const raw_t = t + 300;
             if (raw_t < CaptureSeconds - 30) hear(out, raw_t, w.call, "VORN", w.at, raw_weather(read_sensors(w, raw_t, rng), w.sensor, raw_t));
         }
@@ -417,9 +417,9 @@ void mobile_reports(Rng& rng, std::vector<Heard>& out) {
             if (m.altitude_ft > 0) comment = format("/A=%06d ", moving ? m.altitude_ft : 0) + comment;
             std::string info;
             switch (m.form) {
-            case Form::Plain: info = "!" + position(g) + m.symbol + cse_spd + " " + comment; break;
-            case Form::Timestamped: info = "@" + stamp_dhm(t) + position(g) + m.symbol + cse_spd + " " + comment; break;
-            case Form::TimeOfDay: info = "/" + stamp_hms(t) + position(g) + m.symbol + cse_spd + " " + comment; break;
+            case Form::Plain: info = std::string("!").append(position(g)) + m.symbol + cse_spd + " " + comment; break;
+            case Form::Timestamped: info = std::string("@").append(stamp_dhm(t)) + position(g) + m.symbol + cse_spd + " " + comment; break;
+            case Form::TimeOfDay: info = std::string("/").append(stamp_hms(t)) + position(g) + m.symbol + cse_spd + " " + comment; break;
             case Form::Nmea: info = nmea_fix(g, t, knots, moving ? course : 0); break;
             }
             hear(out, t, m.call, m.form == Form::Nmea ? "GPS" : "VORN", g, info);
@@ -481,7 +481,7 @@ void traffic(Rng& rng, std::vector<Heard>& out) {
     // A query, and the stations that answer it within the next minute.
     say(out, 1500, "N7GRS", "VORN", "?VORN?");
     for (Fixed const& f : Homes)
-        if (rng.Between(0, 2) == 0) say(out, 1500 + rng.Between(4, 70), f.call, "VORN", "!" + position(f.at) + f.symbol + f.comment);
+        if (rng.Between(0, 2) == 0) say(out, 1500 + rng.Between(4, 70), f.call, "VORN", std::string("!").append(position(f.at)) + f.symbol + f.comment);
 
     // Stations heard only with text: no position, so they are listed but not drawn.
     Geo const portland{45.52, 122.68}, bend{44.06, 121.31}, eugene{44.05, 123.09};

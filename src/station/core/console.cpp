@@ -73,7 +73,7 @@ void Console::BoxCells(int first_row, int last_row, int first_col, int last_col,
 
 void Console::TopNote(std::string_view text, uint8_t colour) {
     if (m_run.text_screen) return;
-    m_screen.Print(1, 17, Fit(" " + std::string(text), 34));
+    m_screen.Print(1, 17, Fit(std::string(" ").append(text), 34));
     BoxCells(1, 1, 17, 50, colour);
 }
 
@@ -114,7 +114,7 @@ void Console::Sleep(double seconds) {
 
 std::string Console::MenuKey(std::string_view menu) {
     int const row = BottomRow();
-    m_screen.Print(row, 1, Fit(" " + std::string(menu) + " ? _", platform::Screen::Columns));
+    m_screen.Print(row, 1, Fit(std::string(" ").append(menu).append(" ? _"), platform::Screen::Columns));
     BoxCells(row, row, 1, 80, platform::Yellow);
     std::string key = WaitKey(MenuTimeout_s);
     // The box goes with the line: a cleared menu row leaves no frame behind.

@@ -170,12 +170,12 @@ std::string ControlsMenu(Station& station, Commands& commands) {
         bands_menu(station);
     } else if (key == "D") {
         toggle(s.dead_reckoning);
-        if (on_map) answer = "R";   // the symbols move to or from their reckoned places
+        if (on_map) answer = 'R';   // the symbols move to or from their reckoned places
     } else if (key == "F") {
         answer = filters_menu(station, note);
     } else if (key == "K") {
         toggle(s.kilometres);
-        if (on_map) answer = "R";   // the scale bar changes its unit
+        if (on_map) answer = 'R';   // the scale bar changes its unit
     } else if (key == "L") {
         toggle(s.log_on);
     } else if (key == "U") {

@@ -169,7 +169,7 @@ void Station::FirstRunNotice() {
     console.Print(row, 1, FirstRunMap);
     console.Print(row + 1, 1, FirstRunHint);
     console.BoxCells(row, row + 1, 1, 80, platform::LightRed);
-    run.pushed_key = "L";
+    run.pushed_key = 'L';
 }
 
 void Station::StartUp() {

@@ -36,9 +36,9 @@ int pick_slot(MapState const& state) {
 std::string left_out_notice(std::string const& name, formats::SlotMap const& map) {
     if (map.points_left_out == 0 && map.labels_left_out == 0) return {};
     std::string text = " " + name + " is too big for a map slot:";
-    if (map.points_left_out > 0) text += " " + std::to_string(map.points_left_out) + " points";
+    if (map.points_left_out > 0) text.append(" ").append(std::to_string(map.points_left_out)).append(" points");
     if (map.points_left_out > 0 && map.labels_left_out > 0) text += " and";
-    if (map.labels_left_out > 0) text += " " + std::to_string(map.labels_left_out) + " labels";
+    if (map.labels_left_out > 0) text.append(" ").append(std::to_string(map.labels_left_out)).append(" labels");
     return text + " left out ";
 }
 
