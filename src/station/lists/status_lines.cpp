@@ -45,8 +45,9 @@ std::string StatusLineText(Settings const& s, StatusInputs const& in) {
     line += on_off(s.dual_port, "| 2*", "|   ");
     line += on_off(s.hf, "HF  ", "VHF ");
     line += on_off(s.fading, "|FADE", "|fade");
+    // The path is cut to 28 characters so that the closing bar lands in column 80.
     std::string_view const path = s.unproto_path;
-    line += "|" + Fit(path.empty() ? path : path.substr(1), 28);
+    line += "|" + Fit(path.empty() ? path : path.substr(1), 28) + "|";
     return line;
 }
 

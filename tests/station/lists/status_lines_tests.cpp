@@ -22,11 +22,11 @@ struct Case {
 
 Case const Cases[] = {
     {"Defaults", [](Settings&, lists::StatusInputs&) {},
-     " xmt | LOG | UP | DR | cw |PFL| BCNS |   VHF |FADE|VIA RELAY                   ",
+     " xmt | LOG | UP | DR | cw |PFL| BCNS |   VHF |FADE|VIA RELAY                   |",
      "     | TNC | 4800    |15|gfl| junk |30/540 |dgps|MYA RELAY |    | ALL | BEEPS "},
     {"TransmittingNeedsTheTnc",
      [](Settings&, lists::StatusInputs& in) { in.tnc_in_use = true; },
-     " XMT | LOG | UP | DR | cw |PFL| BCNS |   VHF |FADE|VIA RELAY                   ", ""},
+     " XMT | LOG | UP | DR | cw |PFL| BCNS |   VHF |FADE|VIA RELAY                   |", ""},
     {"QrtWeatherFlagDxAndDualPort",
      [](Settings& s, lists::StatusInputs&) {
          s.qrt = On;
@@ -38,7 +38,7 @@ Case const Cases[] = {
          s.position_filter = On;
          s.unproto_path = " VIA WIDE2-2";
      },
-     " xmt | QRT | UP | DR | WX |pfl| *DX* | 2*HF  |FADE|VIA WIDE2-2                 ", ""},
+     " xmt | QRT | UP | DR | WX |pfl| *DX* | 2*HF  |FADE|VIA WIDE2-2                 |", ""},
     {"FrequencyAnnouncementsFirst",
      [](Settings& s, lists::StatusInputs&) {
          s.morse_frequency = On;
@@ -46,7 +46,7 @@ Case const Cases[] = {
          s.other_packets_filter = station::Off;
          s.special_mode = On;
      },
-     " xmt | LOG | UP | DR |FREQ|PFL| othr |   VHF |FADE|VIA RELAY                   ", ""},
+     " xmt | LOG | UP | DR |FREQ|PFL| othr |   VHF |FADE|VIA RELAY                   |", ""},
     {"DevicesTheLastWinsInCapitals",
      [](Settings& s, lists::StatusInputs& in) {
          s.weather_station = On;
