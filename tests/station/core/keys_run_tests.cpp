@@ -52,8 +52,11 @@ protected:
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
         fs::copy(DEMO_HOME, m_dir / "demo", fs::copy_options::recursive);
-        // The keys are watched on a station with its TNC port off: no heard packet,
-        // own report or time-to-go display writes over the screens looked at.
+    }
+
+    // The demo's TNC port switched off, for a screen compared whole: no heard packet,
+    // own report, status redraw or time-to-go display writes over it.
+    void QuietStation() {
         auto config = lines_of(read_file(m_dir / "demo" / "CFIG73c.VRN"));
         ASSERT_GE(config.size(), 6u);
         config[5] = "0" + config[5].substr(config[5].find(','));
@@ -94,6 +97,7 @@ protected:
 std::vector<std::string> summary() { return lines_of(read_file(fs::path(TEST_DATA_DIR) / "command_summary.txt")); }
 
 TEST_F(KeysRun, CommandSummaryCharacterForCharacter) {
+    QuietStation();
     auto const rows = Run("<wait 2> <F1> h <wait 1>");
     ASSERT_EQ(m_exit, 0) << m_output;
     ASSERT_GE(rows.size(), 26u) << Dump();
@@ -122,13 +126,14 @@ TEST_F(KeysRun, CommandSummaryInDxClusterMode) {
 
 TEST_F(KeysRun, ControlsStatusLineCharacterForCharacter) {
     // Transmitting shows off with the TNC port off.
+    QuietStation();
     auto rows = Run("<wait 2> <Tab> <wait 1>");
     ASSERT_EQ(m_exit, 0) << m_output;
     ASSERT_GE(rows.size(), 26u);
-    EXPECT_EQ(rows[24], " xmt | LOG | UP | DR | cw |PFL| BCNS |   VHF |FADE|VIA RELAY");
+    EXPECT_EQ(rows[24], " xmt | LOG | UP | DR | cw |PFL| BCNS |   VHF |FADE|VIA RELAY                   |");
     // The position filter's answer shows the positions list; Space goes back to the map.
     rows = Run("<wait 2> c l c f p <Space> c b 2 <wait 1>");
-    EXPECT_EQ(rows[24], " xmt | log | UP | DR | cw |pfl| BCNS | 2*VHF |FADE|VIA RELAY");
+    EXPECT_EQ(rows[24], " xmt | log | UP | DR | cw |pfl| BCNS | 2*VHF |FADE|VIA RELAY                   |");
     EXPECT_EQ(rows[25], "");   // the menu line went with the answer
 }
 
@@ -158,6 +163,7 @@ TEST_F(KeysRun, ShowFileForAeaPagesWithDownAndPgDn) {
 }
 
 TEST_F(KeysRun, DocumentationListAndANamedFile) {
+    QuietStation();
     write_file(m_dir / "demo" / "NOTES.DOC", "My own notes\r\nsecond line\r\n");
     auto rows = Run("<wait 2> <F1> f <wait 1>");
     ASSERT_EQ(m_exit, 0) << m_output;
@@ -170,12 +176,13 @@ TEST_F(KeysRun, DocumentationListAndANamedFile) {
 }
 
 TEST_F(KeysRun, MissingHelpFileIsReportedWithSound3) {
+    QuietStation();
     auto const rows = Run("<wait 2> <F1> f \"nothere\" <Enter> <wait 1>", 10, true);
     ASSERT_EQ(m_exit, 0) << m_output;
     EXPECT_EQ(rows[1], "Loading README\\NOTHERE.TXT..." + std::string(22, ' ') + "README\\NOTHERE.TXT-NotFound");
-    // The stations heard from the demo capture afterwards sound their own signals.
+    // Signal 3 and nothing else: no station is heard with the TNC port off.
     auto const tones = Tones();
-    ASSERT_GE(tones.size(), 2u);
+    ASSERT_EQ(tones.size(), 2u);
     EXPECT_EQ(tones[0].substr(0, tones[0].find(' ')), tones[1].substr(0, tones[1].find(' ')));
     EXPECT_NE(tones[0].find(" 800.000000 3.000000"), std::string::npos) << tones[0];
     EXPECT_NE(tones[1].find(" 400.000000 3.000000"), std::string::npos) << tones[1];
@@ -188,9 +195,14 @@ TEST_F(KeysRun, UnprotoKeyShowsItsHelpFile) {
 }
 
 TEST_F(KeysRun, DozingShowsTheStatusTextAfterEveryKeyAndPlaysNothing) {
-    auto const rows = Run("<wait 2> <F10> z <wait 1> <F8> <wait 1>", 10, true);
+    // The demo's channel stays on: the stations heard and the own reports sent while
+    // dozing neither sound nor show. The keys draw no screen (a list screen would
+    // leave doze).
+    auto const rows = Run("<wait 2> <F10> z <wait 1> <F8> <wait 1>", 30, true);
     ASSERT_EQ(m_exit, 0) << m_output;
+    ASSERT_GE(rows.size(), 26u);
     EXPECT_EQ(rows[1], std::string(59, ' ') + " SCREEN is DOZing...");
+    for (size_t row = 2; row < rows.size(); ++row) EXPECT_EQ(rows[row], "") << "row " << row;
     EXPECT_TRUE(Tones().empty());
 }
 
