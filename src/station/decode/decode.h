@@ -112,10 +112,8 @@ struct DecodeContext {
     platform::Clock const& clock;
     Hooks hooks;
 
-    // The modes and the SSID symbol table are settings; these name them for the
-    // wiring. The table is the one setting decoding changes: a received one replaces it.
-    bool const& alternate_net;
-    bool const& game;
+    // The SSID symbol table of the settings, the one setting decoding changes: a
+    // received table replaces it.
     std::string& ssid_symbols;
     std::optional<std::string> compared_call;       // own call for old-style messages, taken once
     std::optional<float> last_ping_s;

@@ -563,8 +563,7 @@ void Decoding::finish() {
 // ---------------------------------------------------------------- entry points
 
 DecodeContext::DecodeContext(Settings& settings_, table::Tables& tables_, platform::Clock const& clock_)
-    : settings(settings_), tables(tables_), clock(clock_), alternate_net(settings_.alternate_net),
-      game(settings_.game), ssid_symbols(settings_.ssid_symbols) {
+    : settings(settings_), tables(tables_), clock(clock_), ssid_symbols(settings_.ssid_symbols) {
     trace_tag.reserve(128);
     hooks.random = [this] {
         // A fixed-seed generator, so runs repeat unless the program wires its own.
