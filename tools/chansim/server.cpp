@@ -214,7 +214,7 @@ private:
 
     void Note(Event event, int station, std::string_view text) {
         std::string line = clock_text() + " " + std::to_string(station) + " " + event_word(event);
-        if (!text.empty()) line += " " + printable(text);
+        if (!text.empty()) line.append(" ").append(printable(text));
         if (m_log.is_open()) {
             m_log << line << '\n';
             m_log.flush();

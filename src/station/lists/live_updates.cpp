@@ -84,7 +84,7 @@ void ListScreens::ShowView() {
     };
     push(ViewBufferTitle);
     for (int k = 0; k < tnc::ViewRingSlots; ++k)
-        push(" " + m_view.Slot((m_view.NextIndex() + k) % tnc::ViewRingSlots).substr(0, 79));
+        push(std::string(" ").append(m_view.Slot((m_view.NextIndex() + k) % tnc::ViewRingSlots).substr(0, 79)));
     print(bottom(), 1, ViewTitle);
     m_console.BoxCells(bottom(), bottom(), 1, 80, platform::Yellow);
     m_content_screen = m_run.screen_name;   // the scrolling lines take the status lines' rows
@@ -95,7 +95,7 @@ void ListScreens::ShowView() {
 void ListScreens::ViewLine(std::string_view line) {
     if (m_run.screen_name != View) return;
     m_view_rows[m_view_next] = ViewRow{};
-    m_view_rows[m_view_next].text.Replace(" " + std::string(line.substr(0, 78)));
+    m_view_rows[m_view_next].text.Replace(std::string(" ").append(line.substr(0, 78)));
     m_view_next = (m_view_next + 1) % ViewRows;
     draw_view();
 }

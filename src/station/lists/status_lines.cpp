@@ -47,7 +47,7 @@ std::string StatusLineText(Settings const& s, StatusInputs const& in) {
     line += on_off(s.fading, "|FADE", "|fade");
     // The path is cut to 28 characters so that the closing bar lands in column 80.
     std::string_view const path = s.unproto_path;
-    line += "|" + Fit(path.empty() ? path : path.substr(1), 28) + "|";
+    line.append("|").append(Fit(path.empty() ? path : path.substr(1), 28)).append("|");
     return line;
 }
 
@@ -73,13 +73,13 @@ std::string DeviceLineText(Settings const& s, StatusInputs const& in) {
     line += in.device_port_off ? "| OFF " : device;
 
     line += IsOn(s.screen_saver) ? std::string("| SCRNSVR ") : "| " + s.tnc_rate + "    ";
-    line += "|" + common::NumberText(s.morse_wpm);
+    line.append("|").append(common::NumberText(s.morse_wpm));
     line += on_off(s.hf_gate, "|GFL", "|gfl");
     line += IsOn(s.direct_only_filter) ? "|DIRECT" : on_off(s.junk_filter, "| JUNK ", "| junk ");
-    line += "|" + Fit(common::NumberText(s.device_poll_period_s) + "/" + common::NumberText(s.device_transmit_period_s), 7);
+    line.append("|").append(Fit(common::NumberText(s.device_poll_period_s) + "/" + common::NumberText(s.device_transmit_period_s), 7));
     line += on_off(s.dgps, "|DGPS", "|dgps");
     line += "|MYA " + Fit(s.alias_call, 6);
-    line += "|" + Fit(in.last_dx_spot, 4);
+    line.append("|").append(Fit(in.last_dx_spot, 4));
     static constexpr std::string_view DxFilters[] = {"ALL", "HF", "VHF"};
     int const filter = s.dx_spot_filter >= 0 && s.dx_spot_filter <= 2 ? s.dx_spot_filter : 0;
     line += "| " + Fit(DxFilters[filter], 4);

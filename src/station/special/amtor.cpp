@@ -49,7 +49,7 @@ std::vector<std::string> AmtorBeacon(LatestRecord const& b) {
     return {
         std::string(1, Cr),
         std::string(Heading) + AmtorCall(b.Get(beacon::Call)),
-        "/" + std::string(b.Get(beacon::StampDigits)) + " " + text + Cr,
+        std::string("/").append(b.Get(beacon::StampDigits)).append(" ").append(text) + Cr,
         std::string{CtrlC, 'T'},
         std::string{CtrlC, 'E'},
     };

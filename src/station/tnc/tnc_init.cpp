@@ -92,7 +92,7 @@ FileSend SendCommandFile(TncLink& link, std::string_view dos_name, int skip_firs
         ++out.sent;
     }
     if (out.refused > 0 || out.cut) {
-        std::string note = " " + std::string(dos_name) + ": ";
+        std::string note = std::string(" ").append(dos_name).append(": ");
         if (out.refused > 0) note += common::NumberText(out.refused) + " lines were not TNC commands and were not sent";
         else note += "only the first " + common::NumberText(MaxCommandLines) + " lines were read";
         link.ui.LineNote(note, LightRed);

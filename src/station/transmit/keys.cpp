@@ -37,7 +37,7 @@ void Transmitter::Xmt() {
         return;
     }
     bool const grid_or_space = IsOn(m_settings.grid_square_mode) || IsOn(m_settings.space_mode);
-    m_run.command_key = "X";
+    m_run.command_key = 'X';
     bool sent = true;
     if (key == "A" && !grid_or_space)
         Pass(Send::Now);

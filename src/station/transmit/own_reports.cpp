@@ -201,7 +201,7 @@ std::optional<std::pair<double, double>> PositionOf(StationRecord const& r) {
 
 void EnterGridSquareForm(StationRecord& own, LatestRecord& beacon) {
     auto const position = PositionOf(own).value_or(std::pair{0.0, 0.0});
-    std::string const stamp = "@" + GridSquareOf(position.first, position.second) + "]";
+    std::string const stamp = std::string("@").append(GridSquareOf(position.first, position.second)).append("]");
     own.Put(sf::ReportStamp, stamp);
     beacon.Put(beacon_field::Stamp, stamp);
     own.Put({own_field::CommentFrom, StationRecord::Size - own_field::CommentFrom + 1},

@@ -67,7 +67,7 @@ void Transmitter::TimeToGo() {
         m_console.Print(ToGoRow, ToGoCol, " OFF! ");
     }
     m_console.BoxCells(ToGoRow, ToGoRow, ToGoCol, 80, transmitting() ? platform::LightRed : platform::LightMagenta);
-    std::string times = "B" + ToGoText(own.next_beacon_s - t) + " P" + ToGoText(own.next_position_s - t);
+    std::string times = std::string("B").append(ToGoText(own.next_beacon_s - t)).append(" P").append(ToGoText(own.next_position_s - t));
     times += state.objects_pending ? " O" + ToGoText(state.next_object_s - t) : "    ";
     int const queued = hooks.outgoing_count ? hooks.outgoing_count() : 0;
     std::optional<float> const wake = queued > 0 && hooks.next_message_s ? hooks.next_message_s() : std::nullopt;

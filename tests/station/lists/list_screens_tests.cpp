@@ -211,7 +211,7 @@ TEST(HeardLog, AtMostTwentyThreeHours) {
     for (int h = 0; h < 30; ++h) f.tables.HourTick((h + 1) % 24);
     f.lists.ShowHeard();
     std::string header = "Time(Hrs) ";
-    for (int h = 30; h > 7; --h) header += (h % 24 < 10 ? " " : "") + std::to_string(h % 24) + " ";
+    for (int h = 30; h > 7; --h) header.append(h % 24 < 10 ? " " : "").append(std::to_string(h % 24)).append(" ");
     EXPECT_EQ(f.At(4, 1, header.size()), header);
 }
 

@@ -29,7 +29,7 @@ std::string quote(std::string const& text) {
 
 int run_vorn(std::vector<std::string> const& args, fs::path const& cwd, std::string& output) {
     std::string command = "cd " + quote(cwd.string()) + " && " + quote(VORN_BINARY);
-    for (std::string const& a : args) command += " " + quote(a);
+    for (std::string const& a : args) command.append(" ").append(quote(a));
     command += " 2>&1 </dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return -1;

@@ -107,7 +107,7 @@ TEST(ChannelTnc, LossesFollowTheSeed) {
         Net net(options);
         int const a = net.Station("N0AAA");
         int const b = net.Station("N0BBB");
-        for (int i = 0; i < 40; ++i) net.channel.Receive(a, ">" + std::to_string(i) + "\r", net.now_s);
+        for (int i = 0; i < 40; ++i) net.channel.Receive(a, std::string(">").append(std::to_string(i)).append("\r"), net.now_s);
         return net.channel.TakeOutput(b, net.now_s + 1);
     };
     std::string const first = heard(7);
