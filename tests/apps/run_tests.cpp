@@ -1,59 +1,26 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/png.h"
-#include "../platform/scratch_dir.h"
+#include "../platform/program_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int exit_code;
-    std::string output;   // stdout and stderr together
-};
-
-std::string quote(std::string const& text) {
-    std::string q = "'";
-    for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-Outcome run(std::string const& binary, std::vector<std::string> const& args, fs::path const& cwd) {
-    std::string command = "cd " + quote(cwd.string()) + " && " + quote(binary);
-    for (std::string const& a : args) command.append(" ").append(quote(a));
-    command += " 2>&1 </dev/null";
-    Outcome result{-1, {}};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-    int const status = pclose(pipe);
-    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
-std::string read_file(fs::path const& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using test_support::Outcome;
+using test_support::ReadFile;
+using test_support::RunProgram;
 
 // Each test works in a fresh directory holding a copy of the demo home, so that
 // nothing a run writes lands in the source tree.
 class ProgramRun : public testing::Test {
 protected:
     void SetUp() override {
-        m_dir = test_support::ScratchDir() /
-                ("apps_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
+        m_dir = test_support::TestDir("apps_");
         fs::copy(DEMO_HOME, m_dir / "home", fs::copy_options::recursive);
     }
     void TearDown() override { fs::remove_all(m_dir); }
@@ -61,12 +28,12 @@ protected:
 };
 
 TEST_F(ProgramRun, VornHeadlessWritesScreenOutputs) {
-    Outcome const r = run(VORN_BINARY,
-                      {"--headless", "--home", "home", "--run-for", "5", "--clock", "2024-05-20 12:15:00",
-                       "--screenshot", "s.png", "--dump-screen", "s.txt"},
-                      m_dir);
+    Outcome const r = RunProgram(VORN_BINARY,
+                                 {"--headless", "--home", "home", "--run-for", "5", "--clock", "2024-05-20 12:15:00",
+                                  "--screenshot", "s.png", "--dump-screen", "s.txt"},
+                                 m_dir);
     EXPECT_EQ(r.exit_code, 0) << r.output;
-    std::string const dump = read_file(m_dir / "s.txt");
+    std::string const dump = ReadFile(m_dir / "s.txt");
     EXPECT_NE(dump.find("Mt St Helens"), std::string::npos) << dump;   // a label of the demo's map
     int width = 0, height = 0;
     std::string indices;
@@ -77,7 +44,8 @@ TEST_F(ProgramRun, VornHeadlessWritesScreenOutputs) {
 
 TEST_F(ProgramRun, UnknownKeyTokenIsOneLineAndExitTwo) {
     std::ofstream(m_dir / "keys.txt") << "a <Frob> b\n";
-    Outcome const r = run(VORN_BINARY, {"--headless", "--home", "home", "--keys", "keys.txt", "--run-for", "1"}, m_dir);
+    Outcome const r =
+        RunProgram(VORN_BINARY, {"--headless", "--home", "home", "--keys", "keys.txt", "--run-for", "1"}, m_dir);
     EXPECT_EQ(r.exit_code, 2);
     EXPECT_EQ(r.output, "vorn: key script: unknown token <Frob> at line 1 column 3\n");
 }
@@ -94,7 +62,7 @@ TEST_F(ProgramRun, StartProblemsAreOneLineAndExitTwo) {
         {{"--headless", "--home", "home", "--font-dir", "nofonts", "--run-for", "1"}, ""},
     };
     for (Case const& c : cases) {
-        Outcome const r = run(VORN_BINARY, c.args, m_dir);
+        Outcome const r = RunProgram(VORN_BINARY, c.args, m_dir);
         EXPECT_EQ(r.exit_code, 2) << r.output;
         if (!c.message.empty()) {
             EXPECT_EQ(r.output, c.message);
@@ -106,7 +74,7 @@ TEST_F(ProgramRun, StartProblemsAreOneLineAndExitTwo) {
 
 TEST_F(ProgramRun, HelpListsTheHarnessOptions) {
     for (char const* binary : {VORN_BINARY, ZORLIN_BINARY}) {
-        Outcome const r = run(binary, {"--help"}, m_dir);
+        Outcome const r = RunProgram(binary, {"--help"}, m_dir);
         EXPECT_EQ(r.exit_code, 0);
         for (char const* option : {"--headless", "--keys", "--run-for", "--screenshot", "--dump-screen", "--port"})
             EXPECT_NE(r.output.find(option), std::string::npos) << binary << " " << option;
@@ -114,9 +82,10 @@ TEST_F(ProgramRun, HelpListsTheHarnessOptions) {
 }
 
 TEST_F(ProgramRun, ZorlinHeadlessShowsItsScreen) {
-    Outcome const r = run(ZORLIN_BINARY, {"--headless", "--home", "home", "--run-for", "2", "--dump-screen", "z.txt"}, m_dir);
+    Outcome const r =
+        RunProgram(ZORLIN_BINARY, {"--headless", "--home", "home", "--run-for", "2", "--dump-screen", "z.txt"}, m_dir);
     EXPECT_EQ(r.exit_code, 0) << r.output;
-    EXPECT_NE(read_file(m_dir / "z.txt").find("ZORLIN"), std::string::npos);
+    EXPECT_NE(ReadFile(m_dir / "z.txt").find("ZORLIN"), std::string::npos);
 }
 
 }  // namespace

@@ -1,15 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "../../platform/program_run.h"
 
 // Whole runs of vorn on a copy of the demo home, driven by key scripts: the screens
 // of the command keys and help as the harness dumps them, and the tones it recorded.
@@ -18,21 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string quote(std::string const& text) {
-    std::string q = "'";
-    for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string read_file(fs::path const& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void write_file(fs::path const& path, std::string const& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
+using test_support::ReadFile;
+using test_support::WriteFile;
 
 std::vector<std::string> lines_of(std::string const& text) {
     std::vector<std::string> lines;
@@ -47,46 +30,38 @@ std::vector<std::string> lines_of(std::string const& text) {
 class KeysRun : public testing::Test {
 protected:
     void SetUp() override {
-        m_dir = fs::path(testing::TempDir()) / ("vorn_keys_run_" + std::to_string(getpid())) /
-                testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
+        m_dir = test_support::TestDir("keys_run_");
         fs::copy(DEMO_HOME, m_dir / "demo", fs::copy_options::recursive);
     }
 
     // The demo's TNC port switched off, for a screen compared whole: no heard packet,
     // own report, status redraw or time-to-go display writes over it.
     void QuietStation() {
-        auto config = lines_of(read_file(m_dir / "demo" / "CFIG73c.VRN"));
+        auto config = lines_of(ReadFile(m_dir / "demo" / "CFIG73c.VRN"));
         ASSERT_GE(config.size(), 6u);
         config[5] = "0" + config[5].substr(config[5].find(','));
         std::string text;
         for (auto const& line : config) text += line + "\r\n";
-        write_file(m_dir / "demo" / "CFIG73c.VRN", text);
+        WriteFile(m_dir / "demo" / "CFIG73c.VRN", text);
     }
 
     // Runs vorn on the demo copy with the script; the screen's rows (1-based, row 0
     // unused) at the end.
     std::vector<std::string> Run(std::string const& script, double run_for_s = 10, bool tones = false) {
-        write_file(m_dir / "keys.txt", script);
-        std::string command = "cd " + quote(m_dir.string()) + " && " + quote(VORN_BINARY) +
-                              " --headless --home demo --clock '2024-05-14 12:00:00' --keys keys.txt --run-for " +
-                              std::to_string(run_for_s) + " --dump-screen screen.txt";
-        if (tones) command += " --dump-tones tones.txt";
-        command += " 2>&1 </dev/null";
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe) return {};
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) m_output.append(buffer, n);
-        int const status = pclose(pipe);
-        m_exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::vector<std::string> rows = lines_of(read_file(m_dir / "screen.txt"));
+        WriteFile(m_dir / "keys.txt", script);
+        std::vector<std::string> args = {"--headless", "--home", "demo", "--clock", "2024-05-14 12:00:00",
+                                         "--keys", "keys.txt", "--run-for", std::to_string(run_for_s),
+                                         "--dump-screen", "screen.txt"};
+        if (tones) args.insert(args.end(), {"--dump-tones", "tones.txt"});
+        test_support::Outcome const r = test_support::RunProgram(VORN_BINARY, args, m_dir);
+        m_output += r.output;
+        m_exit = r.exit_code;
+        std::vector<std::string> rows = lines_of(ReadFile(m_dir / "screen.txt"));
         rows.insert(rows.begin(), std::string());
         return rows;
     }
-    std::vector<std::string> Tones() { return lines_of(read_file(m_dir / "tones.txt")); }
-    std::string Dump() { return read_file(m_dir / "screen.txt"); }
+    std::vector<std::string> Tones() { return lines_of(ReadFile(m_dir / "tones.txt")); }
+    std::string Dump() { return ReadFile(m_dir / "screen.txt"); }
 
     fs::path m_dir;
     std::string m_output;
@@ -94,7 +69,7 @@ protected:
 };
 
 // Rows 3 to 23 of the command summary, trailing blanks removed.
-std::vector<std::string> summary() { return lines_of(read_file(fs::path(TEST_DATA_DIR) / "command_summary.txt")); }
+std::vector<std::string> summary() { return lines_of(ReadFile(fs::path(TEST_DATA_DIR) / "command_summary.txt")); }
 
 TEST_F(KeysRun, CommandSummaryCharacterForCharacter) {
     QuietStation();
@@ -110,12 +85,12 @@ TEST_F(KeysRun, CommandSummaryCharacterForCharacter) {
 
 TEST_F(KeysRun, CommandSummaryInDxClusterMode) {
     // Line 22 of the configuration: DX-cluster mode, Morse speed, log.
-    auto config = lines_of(read_file(m_dir / "demo" / "CFIG73c.VRN"));
+    auto config = lines_of(ReadFile(m_dir / "demo" / "CFIG73c.VRN"));
     ASSERT_GE(config.size(), 22u);
     config[21] = "-1,15,-1";
     std::string text;
     for (auto const& line : config) text += line + "\r\n";
-    write_file(m_dir / "demo" / "CFIG73c.VRN", text);
+    WriteFile(m_dir / "demo" / "CFIG73c.VRN", text);
     auto const rows = Run("<wait 2> <F1> h <wait 1>");
     ASSERT_EQ(m_exit, 0) << m_output;
     ASSERT_GE(rows.size(), 26u);
@@ -148,7 +123,7 @@ TEST_F(KeysRun, F7GivesTheHighResolutionScreen) {
 }
 
 TEST_F(KeysRun, ShowFileForAeaPagesWithDownAndPgDn) {
-    auto const file = lines_of(read_file(m_dir / "demo" / "README" / "KEYS.TXT"));
+    auto const file = lines_of(ReadFile(m_dir / "demo" / "README" / "KEYS.TXT"));
     ASSERT_GT(file.size(), 48u);
     auto const rows = Run("<wait 2> <F1> f \"keys\" <Enter> <wait 1> <Down> <wait 1> <PgDn> <wait 1>", 12);
     ASSERT_EQ(m_exit, 0) << m_output;
@@ -164,7 +139,7 @@ TEST_F(KeysRun, ShowFileForAeaPagesWithDownAndPgDn) {
 
 TEST_F(KeysRun, DocumentationListAndANamedFile) {
     QuietStation();
-    write_file(m_dir / "demo" / "NOTES.DOC", "My own notes\r\nsecond line\r\n");
+    WriteFile(m_dir / "demo" / "NOTES.DOC", "My own notes\r\nsecond line\r\n");
     auto rows = Run("<wait 2> <F1> f <wait 1>");
     ASSERT_EQ(m_exit, 0) << m_output;
     EXPECT_EQ(rows[1], "The following TXT files are available in the VORN\\README directory.  You may");
@@ -211,7 +186,7 @@ TEST_F(KeysRun, BadInputNeverStopsTheProgram) {
     // into a prompt, unknown extended keys, a help file of binary bytes.
     std::string binary;
     for (int i = 0; i < 4000; ++i) binary += static_cast<char>((i * 37) % 256);
-    write_file(m_dir / "demo" / "README" / "BINARY.TXT", binary);
+    WriteFile(m_dir / "demo" / "README" / "BINARY.TXT", binary);
     std::string script = "<wait 2>";
     for (int i = 0; i < 100; ++i) script += " z <F5> <A-q> <S-F3> <C-F9>";
     script += " i h \"" + std::string(200, '9') + "\" <Enter>";

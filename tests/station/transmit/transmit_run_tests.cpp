@@ -1,15 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "../../platform/program_run.h"
 #include "../tnc/transcript_reader.h"
 
 // Whole runs of the station program on the demo home with the replay TNC: what went
@@ -21,28 +17,11 @@ namespace fs = std::filesystem;
 using station::tnc::testing_support::ReadTranscript;
 using station::tnc::testing_support::SentWrite;
 
-std::string quote(std::string const& text) {
-    std::string q = "'";
-    for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using test_support::Outcome;
+using test_support::ReadFile;
 
-int run_vorn(std::vector<std::string> const& args, fs::path const& cwd, std::string& output) {
-    std::string command = "cd " + quote(cwd.string()) + " && " + quote(VORN_BINARY);
-    for (std::string const& a : args) command.append(" ").append(quote(a));
-    command += " 2>&1 </dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return -1;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    int const status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string read_file(fs::path const& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+Outcome run_vorn(std::vector<std::string> const& args, fs::path const& cwd) {
+    return test_support::RunProgram(VORN_BINARY, args, cwd);
 }
 
 // Transcript times are of the day; the runs start at noon.
@@ -55,10 +34,7 @@ std::vector<SentWrite> transcript(fs::path const& path) {
 class TransmitRun : public testing::Test {
 protected:
     void SetUp() override {
-        m_dir = fs::path(testing::TempDir()) / ("vorn_transmit_run_" + std::to_string(getpid())) /
-                testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
+        m_dir = test_support::TestDir("transmit_run_");
         fs::copy(DEMO_HOME, m_dir / "demo", fs::copy_options::recursive);
         std::ofstream(m_dir / "quiet.cap") << "# nothing else on the channel\n";
     }
@@ -66,12 +42,11 @@ protected:
 };
 
 TEST_F(TransmitRun, AnHourOfBeaconsAndPositionsOnTheDecayingSchedule) {
-    std::string output;
-    int const code = run_vorn({"--headless", "--home", "demo", "--clock", "2024-05-14 12:00:00", "--port",
-                               "COM1=replay:quiet.cap", "--run-for", "3600", "--transcript", "tnc.txt",
-                               "--dump-screen", "screen.txt", "--trace", "trace.txt"},
-                              m_dir, output);
-    ASSERT_EQ(code, 0) << output;
+    Outcome const r = run_vorn({"--headless", "--home", "demo", "--clock", "2024-05-14 12:00:00", "--port",
+                                "COM1=replay:quiet.cap", "--run-for", "3600", "--transcript", "tnc.txt",
+                                "--dump-screen", "screen.txt", "--trace", "trace.txt"},
+                               m_dir);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
     auto const writes = transcript(m_dir / "tnc.txt");
     ASSERT_GT(writes.size(), 30u);
 
@@ -111,23 +86,22 @@ TEST_F(TransmitRun, AnHourOfBeaconsAndPositionsOnTheDecayingSchedule) {
 
     // Every frame came back through the replay TNC and was taken as the own packet;
     // the own station stands on the map at Salem.
-    std::string const trace = read_file(m_dir / "trace.txt");
+    std::string const trace = ReadFile(m_dir / "trace.txt");
     EXPECT_NE(trace.find("My:\tN0CALL>VORN,RELAY*:@141200/4456.40N/12301.80W-VORN demo station, Salem OR"),
               std::string::npos)
         << trace.substr(0, 400);
-    std::string const screen = read_file(m_dir / "screen.txt");
+    std::string const screen = ReadFile(m_dir / "screen.txt");
     EXPECT_NE(screen.find("Salem   N0CALL"), std::string::npos) << screen;
     EXPECT_EQ(screen.find("did not see a DIGIpeat"), std::string::npos) << screen;
 }
 
 TEST_F(TransmitRun, QuitRestoresTheTnc) {
     std::ofstream(m_dir / "keys.txt") << "<wait 30> Q Q <Enter>\n";
-    std::string output;
-    ASSERT_EQ(run_vorn({"--headless", "--home", "demo", "--clock", "2024-05-14 12:00:00", "--port",
-                        "COM1=replay:quiet.cap", "--run-for", "120", "--transcript", "tnc.txt", "--keys", "keys.txt"},
-                       m_dir, output),
-              0)
-        << output;
+    Outcome const r = run_vorn({"--headless", "--home", "demo", "--clock", "2024-05-14 12:00:00", "--port",
+                                "COM1=replay:quiet.cap", "--run-for", "120", "--transcript", "tnc.txt", "--keys",
+                                "keys.txt"},
+                               m_dir);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
     auto const writes = transcript(m_dir / "tnc.txt");
     ASSERT_GE(writes.size(), 4u);
     size_t be = 0;
