@@ -5,7 +5,6 @@
 
 #include "common/clock_idioms.h"
 #include "common/fixed_record.h"
-#include "common/numbers.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -14,6 +13,7 @@
 #include "platform/mouse.h"
 #include "station/core/config_file.h"
 #include "station/core/first_setup.h"
+#include "station/core/status_text.h"
 
 namespace station::core {
 
@@ -382,58 +382,10 @@ void Station::RedrawStatusLine() {
 }
 
 void Station::DrawStatusLines() {
-    Settings const& s = settings;
-    auto pick = [](int flag, char const* on, char const* off) { return IsOn(flag) ? on : off; };
-
-    std::string status = TncInUse() && IsOn(s.transmitting) ? " XMT " : " xmt ";
-    status += IsOn(s.qrt) ? "| QRT " : pick(s.log_on, "| LOG ", "| log ");
-    status += pick(s.objects_uplink, "| UP ", "| up ");
-    status += pick(s.dead_reckoning, "| DR ", "| dr ");
-    status += IsOn(s.morse_frequency) ? "|FREQ" : IsOn(s.weather_flag) ? "| WX " : pick(s.morse_enabled, "| CW ", "| cw ");
-    status += pick(s.position_filter, "|pfl", "|PFL");
-    status += IsOn(s.dx_cluster)             ? "| *DX* "
-              : IsOn(s.grid_square_mode)     ? "|GDinTO"
-              : !IsOn(s.other_packets_filter) ? "| othr "
-              : IsOn(s.special_mode)         ? "|*SPCL*"
-                                             : "| BCNS ";
-    status += pick(s.dual_port, "| 2*", "|   ");
-    status += IsOn(s.hf) ? "HF  " : "VHF ";
-    status += pick(s.fading, "|FADE", "|fade");
-    // The path field is cut so that the closing bar lands in column 80.
-    status += "|" + Fit(s.unproto_path.size() > 1 ? std::string_view(s.unproto_path).substr(1) : "", 28) + "|";
-
-    std::string field = IsOn(s.weather_station) ? "| wx  " : "| TNC ";
-    struct Device {
-        bool on;
-        char const* text;
-    };
-    Device const devices[] = {
-        {s.df_unit != 0, "| df  "},
-        {IsOn(s.nmea_on_tnc_port), "| spm "},
-        {IsOn(s.single_port_sharing), "| hsp "},
-        {IsOn(s.single_port_sharing) && s.tnc_type == 9, "| pco "},
-        {IsOn(s.gps), "| gps "},
-        {IsOn(s.street_output), "|strts"},
-        {IsOn(s.arnav), "|arnav"},
-        {IsOn(s.delorme_output), "|dlrme"},
-    };
-    for (Device const& d : devices)
-        if (d.on) field = d.text;
-    if (IsOn(s.gps) || s.df_unit != 0 || IsOn(s.weather_station) || IsOn(s.street_output) || IsOn(s.arnav))
-        field = common::Upper(field);
-    static constexpr char const* DxFilters[] = {"ALL ", "HF  ", "VHF "};
-    std::string line = IsOn(s.df_signal) ? " DFS " : "     ";
-    line += field;
-    line += IsOn(s.screen_saver) ? "| SCRNSVR " : "| " + s.tnc_rate + "    ";
-    line += "|" + common::NumberText(s.morse_wpm);
-    line += pick(s.hf_gate, "|GFL", "|gfl");
-    line += IsOn(s.direct_only_filter) ? "|DIRECT" : pick(s.junk_filter, "| JUNK ", "| junk ");
-    line += "|" + Fit(common::NumberText(s.device_poll_period_s) + "/" + common::NumberText(s.device_transmit_period_s), 7);
-    line += pick(s.dgps, "|DGPS", "|dgps");
-    line += "|MYA " + Fit(s.alias_call, 6);
-    line += "|    ";
-    line += "| " + std::string(DxFilters[s.dx_spot_filter >= 0 && s.dx_spot_filter <= 2 ? s.dx_spot_filter : 0]);
-    line += IsOn(s.quiet_sounds) ? "| beeps " : "| BEEPS ";
+    StatusInputs inputs;
+    inputs.tnc_in_use = TncInUse();
+    std::string const status = StatusLineText(settings, inputs);
+    std::string const line = DeviceLineText(settings, inputs);
 
     int const status_row = console.LineNoteRow();
     int const device_row = console.PromptRow();

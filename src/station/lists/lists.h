@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "common/fixed_record.h"
+#include "station/core/status_text.h"
 #include "station/decode/decode.h"
 #include "station/decode/messages.h"
 #include "station/settings/settings.h"
@@ -61,16 +62,10 @@ constexpr std::string_view PositsLegend2 =
 
 // ---------------------------------------------------------------- status lines
 
-// What the status and device lines show beside the settings.
-struct StatusInputs {
-    bool tnc_in_use = false;               // transmitting is forced off without a TNC port
-    bool ato = false;                      // " ATO " in the DF signal's place
-    bool device_port_off = false;          // the navigation or weather port is switched off
-    std::string last_dx_spot;              // band and time of the last DX spot, 4 characters
-};
-
-std::string StatusLineText(Settings const& settings, StatusInputs const& inputs);
-std::string DeviceLineText(Settings const& settings, StatusInputs const& inputs);
+// Their texts are the core's, which draws them too before the lists are wired.
+using core::DeviceLineText;
+using core::StatusInputs;
+using core::StatusLineText;
 
 // ---------------------------------------------------------------- hooks
 
