@@ -89,29 +89,29 @@ private:
     }
 };
 
-// A station home of its own, the replay TNC on COM1 with a transcript of every write,
-// and the link over it. Time is virtual and starts at noon.
-struct LinkRig {
-    explicit LinkRig(std::string const& capture = "# nothing heard\n", std::string rate = "4800") {
+// A station home of the running test's own in the scratch directory, with the capture
+// the replay TNC plays and the transcript of every write to the TNC.
+struct ReplayHome {
+    ReplayHome(std::string const& prefix, std::string const& capture) {
         auto const* info = testing::UnitTest::GetInstance()->current_test_info();
-        root = test_support::ScratchDir() / (std::string("tnc_") + info->test_suite_name() + "_" + info->name());
+        root = test_support::ScratchDir() / (prefix + info->test_suite_name() + "_" + info->name());
         fs::remove_all(root);
         fs::create_directories(root / "SYSTEM");
         home = std::make_unique<platform::Home>(root);
         WriteFile("capture.cap", capture);
+    }
+
+    // The replay TNC on COM1 at rate in the channel; the transcript takes its times from
+    // the clock.
+    void AttachReplayTnc(TncChannel& channel, platform::Clock& clock, std::string const& rate) {
         transcript = std::make_unique<platform::Transcript>((root / "transcript.txt").string(), clock);
         platform::PortMap map;
         map.Add("COM1=replay:" + (root / "capture.cap").string());
         auto port = platform::OpenPort(map, "COM1:" + rate + ",N,8,1,CS0,DS0,CD0", clock, home.get());
         channel.Attach(platform::WithTranscript(std::move(port), *transcript), rate);
-        link.home = home.get();
-        link.own_record = &own;
-        own.Replace("N0CALL    141200 @141200z4456.40N/12301.80W-Salem");
-        settings.unproto_path = " VIA RELAY";
     }
-
     // Any port instead of the replay TNC (silent, garbage), still transcribed.
-    void UsePort(std::unique_ptr<platform::SerialPort> port) {
+    void AttachPort(TncChannel& channel, std::unique_ptr<platform::SerialPort> port) {
         port->SetNames("COM1:", "COM1:4800,N,8,1,CS0,DS0,CD0");
         channel.Attach(platform::WithTranscript(std::move(port), *transcript), "4800");
     }
@@ -121,6 +121,25 @@ struct LinkRig {
         out << text;
     }
     std::vector<SentWrite> Writes() const { return ReadTranscript(root / "transcript.txt"); }
+
+    fs::path root;
+    std::unique_ptr<platform::Home> home;
+    std::unique_ptr<platform::Transcript> transcript;
+};
+
+// The replay TNC on COM1 in a home of its own, and the link over it. Time is virtual
+// and starts at noon.
+struct LinkRig : ReplayHome {
+    explicit LinkRig(std::string const& capture = "# nothing heard\n", std::string rate = "4800")
+        : ReplayHome("tnc_", capture) {
+        AttachReplayTnc(channel, clock, rate);
+        link.home = home.get();
+        link.own_record = &own;
+        own.Replace("N0CALL    141200 @141200z4456.40N/12301.80W-Salem");
+        settings.unproto_path = " VIA RELAY";
+    }
+
+    void UsePort(std::unique_ptr<platform::SerialPort> port) { AttachPort(channel, std::move(port)); }
     std::vector<std::string> Sent() const {
         std::vector<std::string> out;
         for (auto const& w : Writes()) out.push_back(w.bytes);
@@ -138,10 +157,7 @@ struct LinkRig {
         return out;
     }
 
-    fs::path root;
     platform::VirtualClock clock{2024, 5, 14, 12, 0, 0};
-    std::unique_ptr<platform::Home> home;
-    std::unique_ptr<platform::Transcript> transcript;
     TncChannel channel{clock};
     Settings settings;
     RecordingUi ui;

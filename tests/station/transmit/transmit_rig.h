@@ -3,16 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "../../platform/scratch_dir.h"
 #include "../tnc/link_fixture.h"
 #include "platform/clock.h"
-#include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/serial.h"
@@ -27,8 +23,6 @@
 
 namespace station::transmit::testing_support {
 
-namespace fs = std::filesystem;
-using tnc::testing_support::ReadTranscript;
 using tnc::testing_support::SentWrite;
 
 constexpr std::string_view OwnRecord = "N0CALL    141200 @141200z4456.40N/12301.80W-Salem";
@@ -37,22 +31,10 @@ constexpr std::string_view OwnBeacon = "N0CALL    141200 @141200zVORN on line";
 // The station's transmit side on fakes: a console on a headless screen with queued
 // keys, fresh tables with the own records, and the replay TNC on COM1 writing a
 // transcript. Time is virtual; the run starts at the given time of day.
-struct TransmitRig {
+struct TransmitRig : tnc::testing_support::ReplayHome {
     explicit TransmitRig(int hour = 12, int minute = 0, double second = 0, std::string const& capture = "# quiet\n")
-        : clock(2024, 5, 14, hour, minute, second) {
-        auto const* info = testing::UnitTest::GetInstance()->current_test_info();
-        root = test_support::ScratchDir() / (std::string("tx_") + info->test_suite_name() + "_" + info->name());
-        fs::remove_all(root);
-        fs::create_directories(root / "SYSTEM");
-        home = std::make_unique<platform::Home>(root);
-        WriteFile("capture.cap", capture);
-        transcript = std::make_unique<platform::Transcript>((root / "transcript.txt").string(), clock);
-        platform::PortMap map;
-        map.Add("COM1=replay:" + (root / "capture.cap").string());
-        channel.Attach(platform::WithTranscript(platform::OpenPort(map, "COM1:4800,N,8,1,CS0,DS0,CD0", clock,
-                                                                   home.get()),
-                                                *transcript),
-                       "4800");
+        : ReplayHome("tx_", capture), clock(2024, 5, 14, hour, minute, second) {
+        AttachReplayTnc(channel, clock, "4800");
         settings.tnc_port_on = On;
         settings.unproto_path = " VIA RELAY";
         settings.hf = Off;
@@ -70,15 +52,7 @@ struct TransmitRig {
     }
 
     // A different port in place of the replay TNC, still transcribed.
-    void UsePort(std::unique_ptr<platform::SerialPort> port) {
-        port->SetNames("COM1:", "COM1:4800,N,8,1,CS0,DS0,CD0");
-        channel.Attach(platform::WithTranscript(std::move(port), *transcript), "4800");
-    }
-
-    void WriteFile(std::string const& name, std::string const& text) const {
-        std::ofstream out(root / name, std::ios::binary);
-        out << text;
-    }
+    void UsePort(std::unique_ptr<platform::SerialPort> port) { AttachPort(channel, std::move(port)); }
 
     // One housekeeping pass' worth of transmit work.
     void Housekeeping() {
@@ -114,7 +88,6 @@ struct TransmitRig {
         }
     }
 
-    std::vector<SentWrite> Writes() const { return ReadTranscript(root / "transcript.txt"); }
     // Writes that are frames or commands beginning with text.
     std::vector<SentWrite> Starting(std::string_view text) const {
         std::vector<SentWrite> out;
@@ -128,10 +101,7 @@ struct TransmitRig {
         for (char c : text) keys.Push(std::string(1, c));
     }
 
-    fs::path root;
     platform::VirtualClock clock;
-    std::unique_ptr<platform::Home> home;
-    std::unique_ptr<platform::Transcript> transcript;
     platform::Screen screen;
     platform::QueueKeyboard keys;
     platform::RecordingSpeaker speaker{clock};
