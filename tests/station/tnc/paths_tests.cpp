@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "link_fixture.h"
+#include "timed_port.h"
 
 namespace station::tnc {
 namespace {
@@ -56,7 +57,7 @@ TEST(ReadPath, TakesWhatTheReplayTncHolds) {
 }
 
 // A TNC that answers every "UN" with the text it was given.
-class AnsweringPort final : public platform::SerialPort {
+class AnsweringPort final : public testing_support::LinesUpPort {
 public:
     explicit AnsweringPort(std::string answer) : m_answer(std::move(answer)) {}
     int Waiting() override { return static_cast<int>(m_rx.size()); }
@@ -68,11 +69,6 @@ public:
     void Write(std::string_view text) override {
         if (text == "UN \r") m_rx += "\r\n" + m_answer + "\r\ncmd:";
     }
-    void SetDtr(bool) override {}
-    void SetRts(bool) override {}
-    bool Dtr() const override { return true; }
-    bool Rts() const override { return true; }
-    bool Dsr() override { return false; }
 
 private:
     std::string m_answer, m_rx;

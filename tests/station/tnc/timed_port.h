@@ -9,9 +9,19 @@
 
 namespace station::tnc::testing_support {
 
+// A test TNC's modem lines: DTR and RTS always up, DSR off, changes ignored.
+class LinesUpPort : public platform::SerialPort {
+public:
+    void SetDtr(bool) override {}
+    void SetRts(bool) override {}
+    bool Dtr() const override { return true; }
+    bool Rts() const override { return true; }
+    bool Dsr() override { return false; }
+};
+
 // A TNC whose output arrives at given moments of program time, so that tests can
 // split a line across reads or keep a line from ever ending.
-class TimedPort final : public platform::SerialPort {
+class TimedPort final : public LinesUpPort {
 public:
     explicit TimedPort(platform::Clock const& clock) : m_clock(clock) {}
     void At(double uptime_s, std::string text) { m_script.push_back({uptime_s, std::move(text)}); }
@@ -34,11 +44,6 @@ public:
         return out;
     }
     void Write(std::string_view text) override { m_sent += text; }
-    void SetDtr(bool) override {}
-    void SetRts(bool) override {}
-    bool Dtr() const override { return true; }
-    bool Rts() const override { return true; }
-    bool Dsr() override { return false; }
 
 private:
     struct Chunk {

@@ -5,6 +5,7 @@
 
 #include "station/decode/decode.h"
 #include "station/tnc/tnc_init.h"
+#include "../tnc/timed_port.h"
 #include "transmit_rig.h"
 
 namespace station::transmit {
@@ -201,7 +202,7 @@ TEST(Schedule, WithoutATncChannelNothingWaitsOrShows) {
 }
 
 // A TNC that prints noise without end: every read still ends within its time-out.
-class NoisyPort final : public platform::SerialPort {
+class NoisyPort final : public tnc::testing_support::LinesUpPort {
 public:
     explicit NoisyPort(platform::Clock const& clock) : m_clock(clock), m_from(clock.Uptime()) {}
     int Waiting() override { return static_cast<int>((m_clock.Uptime() - m_from) * 480) - m_taken; }
@@ -213,11 +214,6 @@ public:
         return out;
     }
     void Write(std::string_view) override {}
-    void SetDtr(bool) override {}
-    void SetRts(bool) override {}
-    bool Dtr() const override { return true; }
-    bool Rts() const override { return true; }
-    bool Dsr() override { return false; }
 
 private:
     platform::Clock const& m_clock;
