@@ -16,18 +16,13 @@
 #include <thread>
 #include <vector>
 
-#include "../../platform/scratch_dir.h"
+#include "../../platform/program_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(fs::path const& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_support::ReadFile;
 
 // Starts a program in dir with its output in a file; returns its process id.
 pid_t spawn(std::vector<std::string> const& args, fs::path const& dir, fs::path const& output) {
@@ -77,9 +72,9 @@ int count_lines(std::string const& text, std::vector<std::string> const& parts) 
 // A copy of the demo home under another call.
 void make_home(fs::path const& dir, std::string const& call) {
     fs::copy(DEMO_HOME, dir, fs::copy_options::recursive);
-    std::string config = read_file(dir / "CFIG73c.VRN");
+    std::string config = ReadFile(dir / "CFIG73c.VRN");
     config = std::regex_replace(config, std::regex("N0CALL    "), (call + "          ").substr(0, 10));
-    std::ofstream(dir / "CFIG73c.VRN", std::ios::binary) << config;
+    test_support::WriteFile(dir / "CFIG73c.VRN", config);
 }
 
 TEST(ChannelSimulatorRun, HelpNamesTheOptions) {
@@ -87,12 +82,12 @@ TEST(ChannelSimulatorRun, HelpNamesTheOptions) {
     fs::create_directories(dir);
     pid_t const pid = spawn({CHANSIM_BINARY, "--help"}, dir, dir / "help.txt");
     EXPECT_EQ(finish(pid, 10), 0);
-    std::string const help = read_file(dir / "help.txt");
+    std::string const help = ReadFile(dir / "help.txt");
     for (char const* option : {"--port", "--digi", "--loss", "--log", "MYCALL", "UNPROTO", "cmd:"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     pid_t const bad = spawn({CHANSIM_BINARY, "--port", "70000"}, dir, dir / "bad.txt");
     EXPECT_EQ(finish(bad, 10), 2);
-    EXPECT_NE(read_file(dir / "bad.txt").find("chansim: --port"), std::string::npos);
+    EXPECT_NE(ReadFile(dir / "bad.txt").find("chansim: --port"), std::string::npos);
 }
 
 // N0AAA sends N0BBB one message six seconds into the run. N0BBB acknowledges it at
@@ -111,11 +106,11 @@ TEST(ChannelSimulatorRun, TwoStationsExchangeAMessageAndItsAck) {
     std::string port;
     for (int i = 0; i < 100 && port.empty(); ++i) {
         std::smatch m;
-        std::string const out = read_file(dir / "chansim.out");
+        std::string const out = ReadFile(dir / "chansim.out");
         if (std::regex_search(out, m, std::regex("listening on 127\\.0\\.0\\.1:([0-9]+)"))) port = m[1];
         else std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    ASSERT_FALSE(port.empty()) << read_file(dir / "chansim.out");
+    ASSERT_FALSE(port.empty()) << ReadFile(dir / "chansim.out");
 
     auto station = [&](std::string const& name, std::vector<std::string> extra) {
         std::vector<std::string> args{VORN_BINARY,
@@ -140,26 +135,26 @@ TEST(ChannelSimulatorRun, TwoStationsExchangeAMessageAndItsAck) {
     int const code_b = finish(b, 10);
     ::kill(channel, SIGTERM);
     EXPECT_EQ(finish(channel, 10), 0);
-    EXPECT_EQ(code_a, 0) << read_file(dir / "vornA.out");
-    EXPECT_EQ(code_b, 0) << read_file(dir / "vornB.out");
+    EXPECT_EQ(code_a, 0) << ReadFile(dir / "vornA.out");
+    EXPECT_EQ(code_b, 0) << ReadFile(dir / "vornB.out");
 
-    std::string const log = read_file(dir / "channel.log");
+    std::string const log = ReadFile(dir / "channel.log");
     EXPECT_EQ(count_lines(log, {" sent N0AAA>VORN", ":N0BBB    :hello from aaa{1"}), 1) << log;
     EXPECT_EQ(count_lines(log, {"hello from aaa"}), 1) << log;
     EXPECT_EQ(count_lines(log, {" sent N0BBB>VORN", ":N0AAA    :ack1"}), 1) << log;
     EXPECT_EQ(count_lines(log, {":ack"}), 1) << log;
 
-    std::string const sent_a = read_file(dir / "transcriptA.txt");
-    std::string const sent_b = read_file(dir / "transcriptB.txt");
+    std::string const sent_a = ReadFile(dir / "transcriptA.txt");
+    std::string const sent_b = ReadFile(dir / "transcriptB.txt");
     EXPECT_EQ(count_lines(sent_a, {"\tCOM1:\tN0BBB    :hello from aaa{1^M"}), 1) << sent_a;
     EXPECT_EQ(count_lines(sent_b, {"\tCOM1:\tN0AAA    :ack1^M"}), 1) << sent_b;
     EXPECT_EQ(count_lines(sent_a, {":ack"}), 0) << sent_a;
 
     // Each station's screen ends on its messages: the acknowledged line and the received one.
-    EXPECT_NE(read_file(dir / "screenA.txt").find("To N0BBB    *ACK*  from aaa"), std::string::npos)
-        << read_file(dir / "screenA.txt");
-    EXPECT_NE(read_file(dir / "screenB.txt").find("Fm N0AAA    :hello from aaa"), std::string::npos)
-        << read_file(dir / "screenB.txt");
+    EXPECT_NE(ReadFile(dir / "screenA.txt").find("To N0BBB    *ACK*  from aaa"), std::string::npos)
+        << ReadFile(dir / "screenA.txt");
+    EXPECT_NE(ReadFile(dir / "screenB.txt").find("Fm N0AAA    :hello from aaa"), std::string::npos)
+        << ReadFile(dir / "screenB.txt");
 }
 
 }  // namespace
