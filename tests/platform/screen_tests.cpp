@@ -223,7 +223,7 @@ TEST(Text, PrintFillsCellsAndDumpTextTrims) {
     EXPECT_EQ(screen.Cell(1, 3).fg, Yellow);
     EXPECT_EQ(screen.TextRow(3).substr(77), "ABC");
     std::string text = screen.DumpText();
-    std::string expected = "  HELLO\n\n" + std::string(77, ' ') + "ABC\n" + std::string(22, '\n');
+    std::string expected = std::string("  HELLO\n\n").append(77, ' ').append("ABC\n").append(22, '\n');
     EXPECT_EQ(text, expected);
 }
 

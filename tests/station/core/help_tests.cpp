@@ -139,8 +139,8 @@ TEST(ShowFile, AMissingFileIsReportedOverAnEmptyPage) {
 
 TEST(ShowFile, LongLinesTabsAndControlCharacters) {
     KeysRig k("show_odd");
-    put(k, "README/ODD.TXT", std::string(100, 'x') + "\r\n\tA\x01" "B\x1b\r\nend\r\n");
-    put(k, "README/HUGE.TXT", std::string(40000, 'y') + "\r\nafter\r\n");
+    put(k, "README/ODD.TXT", std::string(100, 'x').append("\r\n\tA\x01" "B\x1b\r\nend\r\n"));
+    put(k, "README/HUGE.TXT", std::string(40000, 'y').append("\r\nafter\r\n"));
     k.station->StartUp();
     ShowFile(*k.station, "ODD", ReadmeFile);
     // A line longer than the screen goes on in the next row.
