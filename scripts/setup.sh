@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (only those missing), then configures
-# and builds everything into build/.
+# and builds the programs into build/ (VORN_TESTS=ON adds the tests).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,5 +15,6 @@ packages=(
 )
 install_packages "${packages[@]}"
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The programs, tools and benchmarks; scripts/test.sh adds the tests to this tree.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_TESTS="${VORN_TESTS:-OFF}"
 cmake --build build -j"$(nproc)"

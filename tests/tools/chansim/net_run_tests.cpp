@@ -10,7 +10,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -73,7 +72,9 @@ int count_lines(std::string const& text, std::vector<std::string> const& parts) 
 void make_home(fs::path const& dir, std::string const& call) {
     fs::copy(DEMO_HOME, dir, fs::copy_options::recursive);
     std::string config = ReadFile(dir / "CFIG73c.VRN");
-    config = std::regex_replace(config, std::regex("N0CALL    "), (call + "          ").substr(0, 10));
+    std::string const from = "N0CALL    ", to = (call + "          ").substr(0, 10);
+    for (auto at = config.find(from); at != std::string::npos; at = config.find(from, at + to.size()))
+        config.replace(at, from.size(), to);
     test_support::WriteFile(dir / "CFIG73c.VRN", config);
 }
 
@@ -105,10 +106,13 @@ TEST(ChannelSimulatorRun, TwoStationsExchangeAMessageAndItsAck) {
                                 dir / "chansim.out");
     std::string port;
     for (int i = 0; i < 100 && port.empty(); ++i) {
-        std::smatch m;
         std::string const out = ReadFile(dir / "chansim.out");
-        if (std::regex_search(out, m, std::regex("listening on 127\\.0\\.0\\.1:([0-9]+)"))) port = m[1];
-        else std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::string const mark = "listening on 127.0.0.1:";
+        if (auto at = out.find(mark); at != std::string::npos) {
+            auto digits = out.substr(at + mark.size());
+            port = digits.substr(0, digits.find_first_not_of("0123456789"));
+        }
+        if (port.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     ASSERT_FALSE(port.empty()) << ReadFile(dir / "chansim.out");
 
