@@ -39,7 +39,7 @@ class ConsoleFonts : public testing::TestWithParam<SystemFont> {};
 // The console fonts are in their own order; the Unicode table puts the PC characters
 // where the screen expects them.
 TEST_P(ConsoleFonts, MapPcCharacters) {
-    std::string path = std::string(DefaultFontDir) + "/" + GetParam().file;
+    std::string path = std::string(DefaultFontDir).append("/").append(GetParam().file);
     if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is not installed";
     auto font = Font::Load(path);
     EXPECT_EQ(font->Height(), GetParam().height);

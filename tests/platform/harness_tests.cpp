@@ -14,8 +14,8 @@ namespace {
 namespace fs = std::filesystem;
 
 HarnessOptions parse(std::vector<std::string> args) {
-    args.insert(args.begin(), "/usr/local/bin/vorn");
-    std::vector<char*> argv;
+    std::string program = "/usr/local/bin/vorn";
+    std::vector<char*> argv{program.data()};
     for (std::string& a : args) argv.push_back(a.data());
     return ParseHarness(static_cast<int>(argv.size()), argv.data());
 }

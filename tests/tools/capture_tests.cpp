@@ -90,7 +90,7 @@ TEST(Capture, SameSeedGivesTheSameBytes) {
 }
 
 TEST(Capture, TheDemoFileIsTheGeneratorsOwn) {
-    std::ifstream in(std::string(SOURCE_ROOT) + "/demo/CAPTURE/demo.cap", std::ios::binary);
+    std::ifstream in(std::string(SOURCE_ROOT).append("/demo/CAPTURE/demo.cap"), std::ios::binary);
     std::string const committed{std::istreambuf_iterator<char>(in), {}};
     EXPECT_TRUE(committed == capgen::MakeCapture()) << "demo/CAPTURE/demo.cap is stale: run scripts/make-demo.sh";
 }

@@ -21,7 +21,7 @@ std::string read_file(std::string const& path) {
 // Monitor lines to tables: the whole decoding path on a few lines, pinned by the dump
 // of the tables and the trace of every line. UPDATE_GOLDEN=1 rewrites the .chk.
 TEST(DecodeGolden, MixedPath) {
-    std::string const base = std::string(TEST_DATA_DIR) + "/mixed_path";
+    std::string const base = std::string(TEST_DATA_DIR).append("/mixed_path");
     std::istringstream input(read_file(base + ".mon"));
     ASSERT_TRUE(input.good());
     decode_test::DecodeFixture f;
@@ -51,7 +51,7 @@ namespace {
 // The demo home's capture decoded as the receive step hands its lines over: every
 // heard station with a position lands in the table, the own packets do not.
 TEST(DemoCapture, FillsTheStationTable) {
-    std::istringstream capture(read_file(std::string(SOURCE_ROOT) + "/demo/CAPTURE/demo.cap"));
+    std::istringstream capture(read_file(std::string(SOURCE_ROOT).append("/demo/CAPTURE/demo.cap")));
     ASSERT_TRUE(capture.good());
     decode_test::DecodeFixture f;
     f.tables.Station(0).Replace("N0CALL    141200 @141200/4456.40N/12301.80W-VORN demo station, Salem OR");

@@ -204,7 +204,7 @@ TEST(Bulletins, DuplicatesReplacementAndOrder) {
 
 TEST(Bulletins, AFullListLosesItsLastLine) {
     MessageFixture f;
-    for (char c = 'B'; c < 'B' + 23; ++c) f.Decode(std::string("N0") + c + "AA>VORN:BLN1     :from " + c);
+    for (char c = 'B'; c < 'B' + 23; ++c) f.Decode(std::string("N0").append(1, c).append("AA>VORN:BLN1     :from ").append(1, c));
     ASSERT_EQ(f.messages.BulletinCount(), 23);
     f.Decode("N0AAA>VORN:BLN1     :sorts first");
     EXPECT_EQ(f.messages.BulletinCount(), 23);

@@ -16,7 +16,7 @@ namespace {
 std::string const Golden = std::string(TEST_DATA_DIR) + "/symbol_sheet.png";
 
 std::shared_ptr<platform::Font const> LoadFont(char const* name) {
-    std::string const path = std::string(platform::DefaultFontDir) + "/" + name;
+    std::string const path = std::string(platform::DefaultFontDir).append("/").append(name);
     return std::filesystem::exists(path) ? platform::Font::Load(path) : nullptr;
 }
 
