@@ -39,7 +39,7 @@ struct Replay4800 {
 
 std::string const Line1 = "N0ABC>VORN,RELAY*:!4903.50N/07201.75W-Test station one\r\n";
 std::string const Line2 = "W1XYZ-9>VORN,WIDE*:=4100.00N/07300.00W>mobile\r\n";
-std::string const Line3 = "KB2DEF>APRS:>status text here\r\n";
+std::string const Line3 = "KB2DEF>VORN:>status text here\r\n";
 
 // ---- Playback ----
 
@@ -136,8 +136,8 @@ constexpr Exchange Exchanges[] = {
     {"MycallSetAndShown", "MYCALL n0call\rMYCALL\r", "\r\ncmd:\r\nMYCALL N0CALL\r\ncmd:"},
     {"MycallShortened", "MY W1AW-9\rMY\r", "\r\ncmd:\r\nMYCALL W1AW-9\r\ncmd:"},
     {"UnprotoAsTnc2Reports", "UN VORN VIA RELAY\rUN \r", "\r\ncmd:\r\nUNPROTO VORN VIA RELAY\r\ncmd:"},
-    {"UnprotoLongForm", "UNPROTO APRS VIA WIDE1-1,WIDE2-2\rUNPROTO\r",
-     "\r\ncmd:\r\nUNPROTO APRS VIA WIDE1-1,WIDE2-2\r\ncmd:"},
+    {"UnprotoLongForm", "UNPROTO VORN VIA WIDE1-1,WIDE2-2\rUNPROTO\r",
+     "\r\ncmd:\r\nUNPROTO VORN VIA WIDE1-1,WIDE2-2\r\ncmd:"},
     {"UnprotoWithoutPath", "UN VORN VIA RELAY\rUN VORN\rUN\r", "\r\ncmd:\r\ncmd:\r\nUNPROTO VORN\r\ncmd:"},
     {"DefaultSettings", "MYCALL\rUN\r", "\r\nMYCALL NOCALL\r\ncmd:\r\nUNPROTO CQ\r\ncmd:"},
     {"OtherCommandsTaken", "MYA RELAY\rAUTOLF ON\r\r", "\r\ncmd:\r\ncmd:\r\ncmd:"},

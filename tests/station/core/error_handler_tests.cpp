@@ -66,7 +66,7 @@ TEST(ErrorHandler, OverflowInTerminalModeIsSkippedAndQuietWithAGps) {
 TEST(ErrorHandler, AnyOtherErrorShowsTheDumpAndWaitsForEnter) {
     Rig r;
     r.trace.procedure = "In DoRcvPkt";
-    r.trace.scratch_line = "N0CALL>APRS:!4456.40N/12301.80W-";
+    r.trace.scratch_line = "N0CALL>VORN:!4456.40N/12301.80W-";
     r.trace.station_index = 3;
     r.keys.Push("x");
     r.keys.Push("\r");
@@ -77,7 +77,7 @@ TEST(ErrorHandler, AnyOtherErrorShowsTheDumpAndWaitsForEnter) {
     EXPECT_TRUE(r.keys.Empty());   // both keys read: only Enter ends the wait
     EXPECT_EQ(r.screen.TextRow(2).substr(0, 3), "***");
     EXPECT_EQ(r.screen.TextRow(3).substr(0, 13), "LM,PM:-1  3  ");
-    EXPECT_EQ(r.screen.TextRow(6).substr(0, 36), "A$:N0CALL>APRS:!4456.40N/12301.80W- ");
+    EXPECT_EQ(r.screen.TextRow(6).substr(0, 36), "A$:N0CALL>VORN:!4456.40N/12301.80W- ");
     EXPECT_EQ(r.screen.TextRow(8).substr(0, 15), "ES$In DoRcvPkt ");
     EXPECT_EQ(r.screen.TextRow(9).substr(0, 51), "OOOPS! ERR number  51   Hit ENTER to return to DOS ");
     EXPECT_EQ(r.speaker.Played().size(), 2u);

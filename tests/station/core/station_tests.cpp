@@ -255,7 +255,7 @@ TEST(MainLoop, NoTncPortMeansNoReading) {
         Decoder d;
         d.Attach(*st, rig);
         st->StartUp();
-        tnc->Feed("N0CALL>APRS:>status line of some length\r");
+        tnc->Feed("N0CALL>VORN:>status line of some length\r");
         RunUntil(rig, *st, 10);
         EXPECT_TRUE(d.lines.empty()) << c.port;
         EXPECT_EQ(rig.Row(24).substr(0, 5), " xmt ") << c.port;
@@ -265,8 +265,8 @@ TEST(MainLoop, NoTncPortMeansNoReading) {
 TEST(MainLoop, PromptHeldOpenWhileTheReplayTncFloodsReportsTheOverflowOnce) {
     Rig rig("flood", 200);
     std::string capture = "# a busy channel: every line at once, far more than the receive buffer holds\n";
-    for (int i = 0; i < 600; ++i) capture += "N0CALL-" + std::to_string(i % 10) + ">APRS,WIDE2-2:>busy channel line " + std::to_string(i) + "\n";
-    capture += "# heard after the prompt was answered\n[+90] N0CALL>APRS:>after the prompt\n";
+    for (int i = 0; i < 600; ++i) capture += "N0CALL-" + std::to_string(i % 10) + ">VORN,WIDE2-2:>busy channel line " + std::to_string(i) + "\n";
+    capture += "# heard after the prompt was answered\n[+90] N0CALL>VORN:>after the prompt\n";
     WriteText(rig.home_dir / "flood.cap", capture);
     rig.port_map_lines = {"COM1=replay:" + (rig.home_dir / "flood.cap").string()};
     Configure(rig, Configured());
@@ -288,7 +288,7 @@ TEST(MainLoop, PromptHeldOpenWhileTheReplayTncFloodsReportsTheOverflowOnce) {
     // What the buffer kept and what came after was all decoded.
     ASSERT_GT(d.lines.size(), 150u);
     EXPECT_EQ(d.lines[1].substr(0, 8), "N0CALL-1");   // the first whole line after start-up's flush
-    EXPECT_EQ(d.lines.back(), "N0CALL>APRS:>after the prompt");
+    EXPECT_EQ(d.lines.back(), "N0CALL>VORN:>after the prompt");
 }
 
 TEST(MainLoop, FailureInsideDecodingEndsWithTheDumpAndDoesNotHang) {
@@ -302,7 +302,7 @@ TEST(MainLoop, FailureInsideDecodingEndsWithTheDumpAndDoesNotHang) {
     bool closed = false;
     st->hooks.close_files = [&] { closed = true; };
     st->StartUp();
-    tnc->Feed("N0CALL>APRS:!4456.40N/12301.80W-bad\r");   // after start-up's flush
+    tnc->Feed("N0CALL>VORN:!4456.40N/12301.80W-bad\r");   // after start-up's flush
     int code = 0;
     try {
         while (!st->console.TimeIsUp()) st->Pass();

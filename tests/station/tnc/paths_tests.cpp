@@ -28,7 +28,7 @@ AnswerCase const AnswerCases[] = {
     {"NoPath", "UNPROTO VORN", "", false},
     {"Prompt", "cmd:", "", false},
     {"Empty", "", "", false},
-    {"LongDestination", "UNPROTO APRSAPRSAPRS VIA RELAY", "", false},
+    {"LongDestination", "UNPROTO VORNVORNVORN VIA RELAY", "", false},
     {"ViaTooEarly", "UN VORN VIA RELAY", "", false},
     {"FiveHundredCharacters", "UNPROTO VORN VIA " + std::string(483, 'W'), "", true},
     {"ControlCharacters", std::string("UNPROTO VORN VIA RE\x07LAY"), "", true},

@@ -56,12 +56,12 @@ TEST(ViewRing, OverwritesTheOldestSlotAfterThirteenLines) {
 TEST(ReceiveStep, CutsEveryLineOfOneReadWithoutWaitingForMore) {
     Receiver r;
     auto* port = r.Attach(std::make_unique<platform::FakeSerialPort>());
-    port->Feed("N0CALL>APRS:one\r\nN0CALL>APRS:two\r\nN0CALL>APRS:three\r\n");
+    port->Feed("N0CALL>VORN:one\r\nN0CALL>VORN:two\r\nN0CALL>VORN:three\r\n");
     r.Step();
-    EXPECT_EQ(r.decoded, (std::vector<std::string>{"N0CALL>APRS:one", "N0CALL>APRS:two", "N0CALL>APRS:three"}));
+    EXPECT_EQ(r.decoded, (std::vector<std::string>{"N0CALL>VORN:one", "N0CALL>VORN:two", "N0CALL>VORN:three"}));
     EXPECT_FALSE(r.tnc.HoldsLine());
     EXPECT_EQ(r.book.received_lines, 3);
-    EXPECT_EQ(r.book.view.Slot(2), "N0CALL>APRS:three");
+    EXPECT_EQ(r.book.view.Slot(2), "N0CALL>VORN:three");
     EXPECT_LT(r.clock.Uptime(), 0.1);   // no read time-out spent
 }
 
@@ -101,9 +101,9 @@ TEST(ReceiveStep, ABegunLineLeftWithoutItsEndIsTakenAfterTheTimeOut) {
     EXPECT_EQ(r.decoded.back(), "A>B:tw");
     EXPECT_EQ(r.clock.Uptime(), before);   // no second time-out spent on it
     // The next frame stands on its own instead of behind the fragment.
-    port->Feed("N0CALL>APRS:>next\r");
+    port->Feed("N0CALL>VORN:>next\r");
     r.Step();
-    EXPECT_EQ(r.decoded.back(), "N0CALL>APRS:>next");
+    EXPECT_EQ(r.decoded.back(), "N0CALL>VORN:>next");
 }
 
 TEST(ReceiveStep, HandsEachRemainderToDecodingInTurn) {
@@ -112,14 +112,14 @@ TEST(ReceiveStep, HandsEachRemainderToDecodingInTurn) {
     r.hooks.do_rcv_pkt = [&](std::string const& line) {
         r.decoded.push_back(line);
         ReceiveOutcome out;
-        if (line == "GATE>APRS:}INNER>APRS:hi") out.remainder = "INNER>APRS:hi";
+        if (line == "GATE>VORN:}INNER>VORN:hi") out.remainder = "INNER>VORN:hi";
         return out;
     };
-    port->Feed("GATE>APRS:}INNER>APRS:hi\r");
+    port->Feed("GATE>VORN:}INNER>VORN:hi\r");
     r.Step();
-    EXPECT_EQ(r.decoded, (std::vector<std::string>{"GATE>APRS:}INNER>APRS:hi", "INNER>APRS:hi"}));
+    EXPECT_EQ(r.decoded, (std::vector<std::string>{"GATE>VORN:}INNER>VORN:hi", "INNER>VORN:hi"}));
     EXPECT_EQ(r.book.received_lines, 2);
-    EXPECT_EQ(r.book.view.Slot(1), "INNER>APRS:hi");
+    EXPECT_EQ(r.book.view.Slot(1), "INNER>VORN:hi");
 }
 
 TEST(ReceiveStep, StopsADecoderThatAlwaysReturnsARemainder) {
@@ -207,12 +207,12 @@ TEST(ReceiveStep, OverflowIsReportedOnceAndTheKeptLinesFollow) {
     Receiver r;
     auto* port = r.Attach(std::make_unique<platform::FakeSerialPort>(64));
     std::string flood;
-    for (int i = 0; i < 20; ++i) flood += "N0CALL>APRS:line\r";   // 17 each, 340 in all
+    for (int i = 0; i < 20; ++i) flood += "N0CALL>VORN:line\r";   // 17 each, 340 in all
     port->Feed(flood);
     EXPECT_THROW(r.Step(), platform::RunError);
     r.Step();
     EXPECT_GE(r.decoded.size(), 3u);
-    EXPECT_EQ(r.decoded.front(), "N0CALL>APRS:line");
+    EXPECT_EQ(r.decoded.front(), "N0CALL>VORN:line");
     EXPECT_EQ(r.tnc.Waiting(), 0);
 }
 

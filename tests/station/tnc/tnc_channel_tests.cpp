@@ -68,9 +68,9 @@ TEST(TncWait, GivesUpWhenTheRunIsOver) {
 
 TEST(GetTncLine, JoinsALineSplitAcrossReads) {
     Channel c;
-    c.port->At(0, "N0CALL>AP");
-    c.port->At(0.3, "RS:hi\r");
-    EXPECT_EQ(c.tnc.GetTncLine(), "N0CALL>APRS:hi");
+    c.port->At(0, "N0CALL>VO");
+    c.port->At(0.3, "RN:hi\r");
+    EXPECT_EQ(c.tnc.GetTncLine(), "N0CALL>VORN:hi");
     EXPECT_FALSE(c.tnc.HoldsLine());
 }
 
