@@ -25,9 +25,10 @@ Console::Console(platform::Screen& screen, platform::Keyboard& keyboard, platfor
       m_time_is_up(std::move(time_is_up)) {}
 
 std::string Console::WaitKey() {
+    m_cut = false;
     for (;;) {
         if (Over()) {
-            m_over = true;
+            m_cut = true;
             return {};
         }
         std::string key = m_keyboard.Inkey();
@@ -39,7 +40,7 @@ std::string Console::WaitKey() {
 void Console::WaitEnter() {
     for (;;) {
         std::string const key = WaitKey();
-        if (key.empty() || key == "\r") return;
+        if (m_cut || key == "\r") return;
     }
 }
 
@@ -59,7 +60,7 @@ std::string Console::AskText(std::string_view question, int row) {
     echo(true);
     for (;;) {
         std::string const key = WaitKey();
-        if (key.empty() || key == "\r") break;
+        if (m_cut || key == "\r") break;
         if (key.size() != 1) continue;
         char const ch = key[0];
         if (ch == Backspace) {

@@ -25,7 +25,9 @@ public:
     // The next key, or "" once the run is over.
     std::string WaitKey();
     void WaitEnter();
-    bool Over() const { return m_over || (m_time_is_up && m_time_is_up()); }
+    bool Over() const { return m_time_is_up && m_time_is_up(); }
+    // The last prompt or wait was cut off by the end of the run: its answer is not one.
+    bool Cut() const { return m_cut; }
 
     // ---- prompts
     // Clears the row, shows the question from column 1 and reads the answer after it:
@@ -56,7 +58,7 @@ private:
     platform::Speaker& m_speaker;
     bool const& m_quiet;
     std::function<bool()> m_time_is_up;
-    bool m_over = false;
+    bool m_cut = false;
 };
 
 // Degrees and minutes as typed: "45, 30.5", "45 30.5", "-122,15" or "45.5".

@@ -141,7 +141,7 @@ bool Session::AskForMap() {
     for (;;) {
         m_con.ClearRow(PromptRow);
         std::string const answer = trimmed(m_con.Ask(OpenPrompt, PromptRow));
-        if (m_con.Over()) return false;
+        if (m_con.Cut()) return false;
         if (answer.empty()) continue;
         if (answer == "Q") {
             m_ended = true;
@@ -204,7 +204,7 @@ bool Session::Save() {
     Editor& e = *m_e;
     for (;;) {
         std::string const answer = trimmed(m_con.Ask(std::string(SavePrompt) + e.file_name, PromptRow));
-        if (m_con.Over()) return false;
+        if (m_con.Cut()) return false;
         std::string const name = common::Upper(formats::EditorSaveName(answer, e.file_name));
         m_con.ClearRow(PromptRow);
         m_con.Print(PromptRow, 1, "Saving map to file named " + name + " ...");
@@ -242,14 +242,14 @@ void Session::Quit() {
     m_io.screen.Clear();
     m_con.Tone(1);
     std::string const answer = trimmed(m_con.Ask(ReallyQuit, 20));
-    if (m_con.Over()) return;
+    if (m_con.Cut()) return;
     if (answer == "N") {
         RedrawMap();
         return;
     }
     if (e.modifications != 0) {
         std::string const save = trimmed(m_con.Ask(ModifiedQuestion(e.modifications), 22));
-        if (m_con.Over()) return;
+        if (m_con.Cut()) return;
         if (save != "N" && !Save()) return;
     }
     m_ended = true;
@@ -261,7 +261,7 @@ void Session::LoadAnother() {
     Editor& e = *m_e;
     if (e.modifications != 0) {
         std::string const save = trimmed(m_con.Ask(ModifiedQuestion(e.modifications), PromptRow));
-        if (m_con.Over()) return;
+        if (m_con.Cut()) return;
         if (save != "N" && !Save()) return;
     }
     ShowHelp(m_io.screen);
@@ -290,7 +290,7 @@ bool Session::NewMap() {
         screen.Print(20, 5, "Four 7.5 min maps                        8 mi          80 ft        3600");
         screen.Print(21, 5, "One 7.5 min map (1: 24,000 scale)        4 mi          40 ft        7200");
         std::optional<double> const answer = m_con.AskNumber("Enter desired Pixels/Deg", 23);
-        if (m_con.Over()) return false;
+        if (m_con.Cut()) return false;
         // A scale of zero (or below, which no map can have) starts the dialogue again.
         p = common::Single(answer.value_or(0));
         if (!std::isfinite(p)) p = 0;
@@ -322,7 +322,7 @@ bool Session::NewMap() {
     screen.Print(12, 5, "Hit ENTER to proceed...");
     m_con.WaitEnter();
     e.mode = ScreenMode::Map;
-    return !m_con.Over();
+    return !m_con.Cut();
 }
 
 // ---------------------------------------------------------------- screens
@@ -363,7 +363,7 @@ void Session::Directory(std::string_view title, std::string_view default_spec) {
     screen.Print(6, 5, "The directory of the station program, \\VORN, is the home directory.");
     screen.Print(7, 5, "Hit ENTER alone for the default specification.");
     std::string spec = trimmed(m_con.Ask("Enter Filespec for searching the DIRECTORY (" + std::string(default_spec) + ")", 9));
-    if (m_con.Over()) return;
+    if (m_con.Cut()) return;
     if (spec.empty()) spec = default_spec;
     std::vector<std::string> const names = m_io.home.List(HomeName(spec));
     int row = 11, col = 1;
@@ -618,7 +618,7 @@ std::optional<int> Session::AskColour() {
     }
     std::optional<double> const answer = m_con.AskNumber(ColourQuestion, PromptRow);
     m_con.ClearRow(NoteRow);
-    if (m_con.Over() || !answer || *answer < 1 || *answer > 15) return std::nullopt;
+    if (m_con.Cut() || !answer || *answer < 1 || *answer > 15) return std::nullopt;
     return static_cast<int>(*answer);
 }
 
@@ -626,7 +626,7 @@ void Session::BeginFeature() {
     Editor& e = *m_e;
     m_con.ClearRow(PromptRow);
     std::string const name = trimmed(m_con.AskText("Enter reference name for new feature", PromptRow));
-    if (name.empty() || m_con.Over()) return;
+    if (name.empty() || m_con.Cut()) return;
     std::optional<int> const colour = AskColour();
     if (!colour) return;
     switch (NewFeature(e, name, *colour, CursorToMap(e))) {
@@ -699,9 +699,9 @@ void Session::Find(bool again) {
 void Session::AddLabelAtCursor() {
     Editor& e = *m_e;
     std::string const name = trimmed(m_con.AskText("Enter Label Name", PromptRow));
-    if (name.empty() || m_con.Over()) return;
+    if (name.empty() || m_con.Cut()) return;
     std::optional<double> const range = m_con.AskNumber("Begin displaying label at what range?", PromptRow);
-    if (m_con.Over()) return;
+    if (m_con.Cut()) return;
     if (!AddLabel(e, name, e.cursor_lat, e.cursor_lon, common::Single(range.value_or(0)))) {
         m_con.Tone(1);
         Note("LABEL TABLE IS FULL: 398 LABELS");
@@ -723,7 +723,7 @@ void Session::KillLabelAtCursor() {
 void Session::SetMapRange() {
     Editor& e = *m_e;
     std::optional<double> const answer = m_con.AskNumber("Enter map range", PromptRow);
-    if (m_con.Over()) return;
+    if (m_con.Cut()) return;
     if (answer && *answer != 0) {
         e.map.header[formats::header_line::Range].value = common::Single(*answer);
         ++e.modifications;
