@@ -8,7 +8,6 @@ namespace editor {
 
 namespace {
 
-constexpr char Enter = '\r';
 constexpr char Backspace = 8;
 constexpr char Escape = 27;
 

@@ -182,7 +182,9 @@ TEST(EditorModel, NewFeatureIsAppendedWithItsNameBeforeTheSentinel) {
     auto e = Fixture();
     e->current = 3;
     EXPECT_EQ(editor::NewFeature(*e, "Trail", 13, {500, 500}), editor::Begun::Yes);
-    EXPECT_EQ(Points(*e), std::string(Original.substr(0, Original.size() - 2)) + "|13 500,500 |0");
+    std::string expected(Original.substr(0, Original.size() - 2));
+    expected.append("|13 500,500 |0");
+    EXPECT_EQ(Points(*e), expected);
     EXPECT_EQ(Names(*e), "Road/River/Street/Trail/Labels begin here");
     EXPECT_EQ(e->current, 11);
     EXPECT_EQ(e->feature, 4);

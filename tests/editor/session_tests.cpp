@@ -258,3 +258,32 @@ TEST_F(EditorSession, DamagedMapLoadsWithOneNotice) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditorSession, LoadAnotherMapAsksToSaveEditsFirst) {
+    Open();
+    Run(R"(<Right> <A-A> <C-L> <Enter> <Enter> "MAPS\THREE" <Enter>)");
+    EXPECT_EQ(E().modifications, 0);
+    EXPECT_EQ(E().N(), 11);   // the saved edit came back with the map
+    EXPECT_FALSE(session->Ended());
+}
+
+TEST_F(EditorSession, DirectoryAtTheMapPromptListsTheMaps) {
+    Keys(R"(? <Enter> "MAPS\*.MAP" <Enter>)");
+    EXPECT_FALSE(session->AskForMap());   // the keys ran out at the prompt again
+    EXPECT_EQ(screen.TextRow(11).substr(0, 9), "THREE.MAP");
+    EXPECT_EQ(screen.TextRow(2).substr(9, 19), "MAP FILES DIRECTORY");
+}
+
+TEST_F(EditorSession, HelpTwiceShowsTheIntroduction) {
+    Open();
+    Run("h");
+    EXPECT_NE(screen.DumpText().find("ZORLIN HELP SCREEN Ver 1.8"), std::string::npos);
+    Run("h");
+    EXPECT_NE(screen.DumpText().find(" H for HELP or SPACE BAR for map..."), std::string::npos);
+    Run("<Space>");
+    EXPECT_EQ(E().mode, editor::ScreenMode::Map);
+}
+
+}  // namespace
