@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cmath>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include "common/fixed_record.h"
 #include "common/numbers.h"
@@ -208,15 +210,25 @@ bool Session::Save() {
         std::string const name = common::Upper(formats::EditorSaveName(answer, e.file_name));
         m_con.ClearRow(PromptRow);
         m_con.Print(PromptRow, 1, "Saving map to file named " + name + " ...");
-        formats::Form written;
+        // The map goes to a file beside the old one first, which it replaces only
+        // once it is whole: a full disk never leaves half a map behind.
+        formats::Form written = e.save_form;
+        std::filesystem::path const path = m_io.home.Resolve(HomeName(name));
+        std::filesystem::path partial = path;
+        partial += ".$$$";
+        std::error_code ec;
         try {
-            formats::FileSink out(m_io.home.Resolve(HomeName(name)));
+            formats::FileSink out(partial);
             written = formats::WriteMap(e.map, e.save_form, out);
             out.Close();
+            std::filesystem::rename(partial, path, ec);
         } catch (platform::RunError const&) {
+            ec = std::make_error_code(std::errc::io_error);
+        }
+        if (ec) {
+            std::filesystem::remove(partial, ec);
             // The disk refused the file: say so and ask for another name.
-            Note(" WRITE PROTECTED!...");
-            m_con.Tone(1);
+            Refuse(" WRITE PROTECTED!...");
             continue;
         }
         e.file_name = name;
@@ -345,6 +357,11 @@ void Session::PointDisplay() {
         return;
     }
     MarkCurrent(e, m_io.screen, m_marks);
+}
+
+void Session::Refuse(std::string_view note) {
+    m_con.Tone(1);
+    Note(note);
 }
 
 void Session::Readout() { CursorReadout(*m_e, m_io.screen, m_marks); }
@@ -551,16 +568,13 @@ void Session::AddPointAtCursor() {
     int const previous = e.current;
     switch (AddPoint(e, CursorToMap(e))) {
     case Added::XZero:
-        m_con.Tone(1);
-        Note(XZeroNote);
+        Refuse(XZeroNote);
         return;
     case Added::NoFeature:
-        m_con.Tone(1);
-        Note("NO FEATURE YET: USE ALT-N TO BEGIN ONE");
+        Refuse("NO FEATURE YET: USE ALT-N TO BEGIN ONE");
         return;
     case Added::Full:
-        m_con.Tone(1);
-        Note("MAP IS FULL: 18000 POINTS");
+        Refuse("MAP IS FULL: 18000 POINTS");
         return;
     case Added::Yes: break;
     }
@@ -589,8 +603,7 @@ void Session::MoveCurrent() {
     Editor& e = *m_e;
     MapPoint const p = CursorToMap(e);
     if (p.x == 0) {
-        m_con.Tone(1);
-        Note(XZeroNote);
+        Refuse(XZeroNote);
         return;
     }
     if (!MovePoint(e, p)) {
@@ -631,12 +644,10 @@ void Session::BeginFeature() {
     if (!colour) return;
     switch (NewFeature(e, name, *colour, CursorToMap(e))) {
     case Begun::XZero:
-        m_con.Tone(1);
-        Note(XZeroNote);
+        Refuse(XZeroNote);
         return;
     case Begun::Full:
-        m_con.Tone(1);
-        Note("MAP IS FULL: NO ROOM FOR ANOTHER FEATURE");
+        Refuse("MAP IS FULL: NO ROOM FOR ANOTHER FEATURE");
         return;
     case Begun::Yes: break;
     }
@@ -703,8 +714,7 @@ void Session::AddLabelAtCursor() {
     std::optional<double> const range = m_con.AskNumber("Begin displaying label at what range?", PromptRow);
     if (m_con.Cut()) return;
     if (!AddLabel(e, name, e.cursor_lat, e.cursor_lon, common::Single(range.value_or(0)))) {
-        m_con.Tone(1);
-        Note("LABEL TABLE IS FULL: 398 LABELS");
+        Refuse("LABEL TABLE IS FULL: 398 LABELS");
         return;
     }
     DrawLabels(e, m_io.screen);

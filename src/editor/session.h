@@ -79,6 +79,8 @@ private:
     void PointDisplay();
     void Readout();
     void Note(std::string_view text, uint8_t colour = platform::White);
+    // Tone 1 and a note: the command could not be carried out.
+    void Refuse(std::string_view note);
     void Directory(std::string_view title, std::string_view default_spec);
 
     // commands
