@@ -25,7 +25,7 @@ struct Parts {
         : data(std::make_unique<vorn::DecodeParts>(station)), map(std::make_unique<vorn::MapParts>(station, *data)),
           lists(std::make_unique<vorn::ListParts>(station, *data)),
           transmit(std::make_unique<station::transmit::TransmitParts>(station, data->tables)),
-          cursor(std::make_unique<vorn::CursorParts>(station, *map)) {}
+          cursor(std::make_unique<vorn::CursorParts>(station, *map, *data, *lists)) {}
     std::unique_ptr<vorn::DecodeParts> data;
     std::unique_ptr<vorn::MapParts> map;
     std::unique_ptr<vorn::ListParts> lists;   // message lists and list screens
@@ -43,10 +43,10 @@ void ConnectParts(station::core::Station& station, station::core::Commands& comm
                   Parts& parts) {
     vorn::ConnectDecode(station, *parts.data, !devices.options.trace.empty());
     vorn::ConnectMap(station, commands, *parts.map);
-    vorn::ConnectCursor(station, commands, *parts.map, *parts.cursor);
-    vorn::ConnectLists(station, commands, *parts.data, *parts.lists);
+        vorn::ConnectLists(station, commands, *parts.data, *parts.lists);
     // The scheduler and the TNC link; the message lists send and retry through it.
     station::transmit::Connect(station, commands, *parts.transmit, &parts.data->decode, &parts.lists->messages);
+    vorn::ConnectCursor(station, commands, *parts.map, *parts.lists, *parts.cursor);
 }
 
 // --dump-tables and --trace, written through the Parts that own the tables and the

@@ -143,4 +143,8 @@ void MapCursor::MoveTo(map::GeoPoint p) {
     PlotCur();
 }
 
+void MapCursor::MoveToPixel(platform::Point p) {
+    MoveTo(m_projection.Unproject(static_cast<float>(p.x), static_cast<float>(p.y)));
+}
+
 }  // namespace station::cursor
