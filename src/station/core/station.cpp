@@ -56,16 +56,20 @@ Machine MachineOf(platform::Devices& d) {
         *d.mouse,
         *d.home,
         [&d](std::string_view description) { return d.OpenPort(description); },
-        [&d] { return d.TimeIsUp() || (d.backend && d.backend->CloseRequested()); },
+        [&d] { return d.TimeIsUp(); },
         d.options.program_args,
+        [&d] { return d.QuitRequested(); },
     };
 }
 
 Station::Station(Machine m)
     : machine(std::move(m)),
-      console(machine.screen, machine.keyboard, machine.clock, machine.speaker, settings, run, machine.time_is_up),
+      // After a quit request no wait for a key is kept, but the TNC's pacing waits
+      // still hold while the quit sequence restores it.
+      console(machine.screen, machine.keyboard, machine.clock, machine.speaker, settings, run,
+              [this] { return RunOver() || QuitAsked(); }),
       errors(console, settings, trace),
-      tnc(machine.clock, machine.time_is_up) {
+      tnc(machine.clock, [this] { return RunOver() || (QuitAsked() && !m_quitting); }) {
     errors.SetCloseFiles([this] { call(hooks.close_files); });
 }
 
@@ -79,6 +83,7 @@ int Station::Run() {
     try {
         StartUp();
         while (!console.TimeIsUp()) Pass();
+        if (QuitAsked() && !RunOver()) QuitSequence();
         return 0;
     } catch (ProgramEnd const& end) {
         return end.exit_code;
@@ -358,7 +363,16 @@ void Station::Quit() {
         screen.Print(console.PromptRow(), 2, ResumedLine);
         return;
     }
-    Guard([&] { call(hooks.restore_tnc); });
+    QuitSequence();
+}
+
+void Station::QuitSequence() {
+    m_quitting = true;
+    // Without a TNC port there is nothing to restore, and no beacon question to ask.
+    if (IsOn(settings.tnc_port_on)) {
+        trace.file_name = RestoreFile;
+        Guard([&] { call(hooks.restore_tnc); });
+    }
     trace.file_name = settings.shared_dir + "BACKUP.BK";
     Guard([&] { call(hooks.save_backup); });
     console.Beep(2);

@@ -40,6 +40,9 @@ struct Machine {
     // The run is over (--run-for, a closed window): every wait gives up.
     std::function<bool()> time_is_up;
     std::vector<std::string> program_args;    // "/XXX", "/B"
+    // The user asked to end (window closed, SIGTERM, SIGINT, SIGHUP): the loop stops
+    // and the quit sequence runs without its prompts.
+    std::function<bool()> quit_requested = {};
 };
 Machine MachineOf(platform::Devices& devices);
 
@@ -78,8 +81,11 @@ public:
     void KeyboardStep();
     // The quit screen: Q ends the program (ProgramEnd{0}), any other key goes back.
     void Quit();
+    // What Q on the quit screen and a quit request both do: the TNC restored (when
+    // there is one), the backup saved, then ProgramEnd{0}.
+    [[noreturn]] void QuitSequence();
 
-    // ---- pieces other Parts call
+    // ---- pieces other subsystems call
     void RedrawStatusLine();
     void TitleScreen();                      // also the HELPs menu's Logo
     void DrawStatusLines();                  // the core's own status and device lines
@@ -116,8 +122,11 @@ private:
     void FirstRunNotice();
     void MouseStep();
     void Guard(std::function<void()> const& step) { errors.Run(step); }
+    bool QuitAsked() const { return machine.quit_requested && machine.quit_requested(); }
+    bool RunOver() const { return machine.time_is_up && machine.time_is_up(); }
 
     std::minstd_rand m_random;
+    bool m_quitting = false;                 // the quit sequence has begun
 };
 
 }  // namespace station::core
