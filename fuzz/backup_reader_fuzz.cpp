@@ -49,7 +49,7 @@ void check_tables(Data const& d) {
     check(t.hour_slot >= 0 && t.hour_slot <= backup::HourLoadLimit);
     for (int i = 1; i <= t.station_count; ++i) check(formats::PositionColumnsValid(t.Station(i).Text()));
     for (int i = 0; i <= t.latest_count; ++i)
-        for (int s = 0; s < table::HourSlots; ++s) check(t.Heard(i)[s] >= 0 && t.Heard(i)[s] <= table::HeardMax || i == 0);
+        for (int s = 0; s < table::HourSlots; ++s) check(i == 0 || (t.Heard(i)[s] >= 0 && t.Heard(i)[s] <= table::HeardMax));
     check(d.messages.OutgoingCount() + d.messages.IncomingCount() <= decode::SharedRows);
     check(d.messages.TrafficIndex() >= 0 && d.messages.TrafficIndex() <= decode::TrafficLines);
 }

@@ -46,9 +46,11 @@ void ConnectBackup(station::core::Station& station, station::core::Commands& com
         station.trace.file_name = std::string(backup::QuitBackupName);
         files.LoadAtStart();
     };
+    // A quit backup that could not be written is said before the program ends, and
+    // stays on the screen until a key (or ten seconds) so that it is read.
     hooks.save_backup = [&station, &files] {
         station.trace.file_name = std::string(backup::QuitBackupName);
-        files.SaveAtQuit();
+        if (!files.SaveAtQuit()) station.console.WaitKey(10);
     };
     hooks.shared_data_save = [&files] { files.SaveShared(); };
     Then(hooks.log_save, [&files] { files.PendingLogSave(); });

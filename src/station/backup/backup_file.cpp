@@ -168,7 +168,7 @@ std::optional<ViewLine> parse_view(std::string_view rest) {
     if (items.size() != 3) return std::nullopt;
     std::optional<double> const lat = number_item(items[0]), lon = number_item(items[1]),
                                 range = number_item(items[2]);
-    if (!lat || !lon || !range || std::fabs(*lat) > 90 || std::fabs(*lon) > 180 || !(*range > 0) || *range > 1e6)
+    if (!lat || !lon || !range || std::fabs(*lat) > 90 || std::fabs(*lon) > 180 || !(*range >= 0) || *range > 1e6)
         return std::nullopt;
     return ViewLine{common::Single(*lat), common::Single(*lon), common::Single(*range)};
 }
