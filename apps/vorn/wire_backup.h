@@ -1,6 +1,7 @@
 #pragma once
 
 #include "station/backup/files.h"
+#include "station/backup/replay.h"
 
 namespace station::core {
 class Station;
@@ -18,6 +19,7 @@ struct ListParts;
 struct BackupParts {
     BackupParts(station::core::Station& station, DecodeParts& data, ListParts& lists);
     station::backup::Files files;
+    station::backup::Replay replay;
 };
 
 // Fills the backup hooks of start-up and quitting (load_backup, save_backup), the

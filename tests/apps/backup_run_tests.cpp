@@ -87,6 +87,24 @@ TEST_F(BackupRun, ASaveUnderItsOwnNameWritesTrackHistoryAndLog) {
         if (line.rfind("KG7JPR-9  ", 0) == 0) positions.push_back(line.substr(25, 18));
     ASSERT_GE(positions.size(), 3u);
     EXPECT_NE(positions.front(), positions.back());
+
+    // The track replayed on the map of a station that hears nothing, slowly and
+    // zoomed in; the run ends while the replay is on.
+    WriteFile(m_dir / "home" / "PORTS.CFG", "# no TNC\n");
+    std::string const file = fs::path(histories[0]).stem().string();
+    ASSERT_EQ(Vorn("home",
+                   "<wait 2> <wait 3> F R \"" + file + "\" <Enter> \"KG7JPR-9\" <Enter> <wait 0.2> S <wait 0.5> <PgDn> "
+                   "<wait 0.5> <PgDn> <wait 0.5> <PgDn> <wait 30>",
+                   "9.5", {"--dump-screen", "replay.txt", "--screenshot", "replay.png"}),
+              0);
+    std::istringstream screen(ReadFile(m_dir / "replay.txt"));
+    std::vector<std::string> rows;
+    while (std::getline(screen, line)) rows.push_back(line);
+    ASSERT_EQ(rows.size(), 25u);
+    EXPECT_EQ(rows[0].substr(50, 26), " **** REPLAYING TRACKS ***");
+    EXPECT_EQ(rows[23].substr(0, 13), " REPLAY CMDS:");
+    EXPECT_EQ(rows[24].substr(0, 10), "KG7JPR-9  ");
+    EXPECT_NE(ReadFile(m_dir / "replay.txt").find("US-26"), std::string::npos);   // zoomed in to the road
 }
 
 }  // namespace

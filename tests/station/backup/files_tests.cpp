@@ -1,4 +1,5 @@
 #include "station/backup/files.h"
+#include "station/backup/replay.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +161,52 @@ TEST(BackupFiles, ADamagedFileLoadsWhatIsSoundWithOneNotice) {
     EXPECT_GT(fresh.tables.station_count, 0);
     EXPECT_EQ(files.LastNotice().substr(0, 14), " BAKS\\CUT.BK: ");
     EXPECT_NE(files.LastNotice().find("file ends early; the rest was loaded"), std::string::npos);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- replay
+
+namespace {
+
+struct ReplayName {
+    std::string_view answer;
+    station::backup::ReplaySource source;
+    std::string_view name;
+};
+constexpr ReplayName ReplayNames[] = {
+    {"TK141205", station::backup::ReplaySource::History, "HSTS\\TK141205.HST"},
+    {"JOINED.TRK", station::backup::ReplaySource::History, "HSTS\\JOINED.TRK"},
+    {"FREQ1.BK", station::backup::ReplaySource::Backup, "BAKS\\FREQ1.BK"},
+    {"C:\\LOGS\\DRIVE.DOS", station::backup::ReplaySource::Nmea, "C:\\LOGS\\DRIVE.DOS"},
+    {"", station::backup::ReplaySource::Memory, ""},
+};
+class ReplayFiles : public testing::TestWithParam<ReplayName> {};
+TEST_P(ReplayFiles, TakeTheSourceFromTheName) {
+    station::backup::ReplayFile const f = station::backup::ReplayFileFor(GetParam().answer);
+    EXPECT_EQ(f.source, GetParam().source);
+    EXPECT_EQ(f.name, GetParam().name);
+}
+INSTANTIATE_TEST_SUITE_P(Replay, ReplayFiles, testing::ValuesIn(ReplayNames));
+
+// Replaying draws each record of the source that the call filter matches; a backup
+// file gives only its station records; a call without SSID matches every SSID.
+TEST(Replay, DrawsTheMatchingRecordsOfTheSource) {
+    FilesRig rig;
+    std::vector<std::string> drawn;
+    station::backup::Replay replay(rig.console, rig.home, rig.settings, rig.run, rig.tables);
+    replay.hooks.draw = [&drawn](station::StationRecord const& r, bool) { drawn.emplace_back(r.Get({1, 10})); };
+    fs::create_directories(rig.dir / "BAKS");
+    std::string const text = station::backup::BackupText(rig.tables, rig.messages, {});
+    WriteFile(rig.dir / "BAKS" / "FREQ1.BK", text);
+    EXPECT_EQ(replay.Play(station::backup::ReplayFileFor("FREQ1.BK"), ""), rig.tables.station_count);
+    drawn.clear();
+    rig.Decode("KG7JPR-2>VORN:!4500.00N/12300.00W-another SSID");
+    int const memory = replay.Play({}, "KG7JPR");
+    EXPECT_GT(memory, 1);
+    for (std::string const& call : drawn) EXPECT_EQ(call.substr(0, 6), "KG7JPR");
+    // The dead reckoning switch is put back.
+    EXPECT_EQ(rig.settings.dead_reckoning, On);
 }
 
 }  // namespace
