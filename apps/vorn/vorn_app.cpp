@@ -8,6 +8,7 @@
 #include "station/core/keys.h"
 #include "station/core/station.h"
 #include "station/transmit/wiring.h"
+#include "wire_cursor.h"
 #include "wire_decode.h"
 #include "wire_lists.h"
 #include "wire_map.h"
@@ -25,11 +26,13 @@ struct Subsystems {
         : data(std::make_unique<vorn::DecodeParts>(station)), map(std::make_unique<vorn::MapParts>(station, *data)),
           lists(std::make_unique<vorn::ListParts>(station, *data)),
           transmit(std::make_unique<station::transmit::TransmitParts>(station, data->tables)),
+          cursor(std::make_unique<vorn::CursorParts>(station, *map, *data, *lists)),
           navigation(std::make_unique<vorn::NavigationParts>(station, *data)) {}
     std::unique_ptr<vorn::DecodeParts> data;
     std::unique_ptr<vorn::MapParts> map;
     std::unique_ptr<vorn::ListParts> lists;   // message lists and list screens
     std::unique_ptr<station::transmit::TransmitParts> transmit;
+    std::unique_ptr<vorn::CursorParts> cursor;   // the map cursor, hooking and find
     std::unique_ptr<vorn::NavigationParts> navigation;   // GPS receivers and device polling
 };
 
@@ -43,9 +46,10 @@ void ConnectSubsystems(station::core::Station& station, station::core::Commands&
                        Subsystems& parts) {
     vorn::ConnectDecode(station, *parts.data, !devices.options.trace.empty());
     vorn::ConnectMap(station, commands, *parts.map);
-    vorn::ConnectLists(station, commands, *parts.data, *parts.lists);
+        vorn::ConnectLists(station, commands, *parts.data, *parts.lists);
     // The scheduler and the TNC link; the message lists send and retry through it.
     station::transmit::Connect(station, commands, *parts.transmit, &parts.data->decode, &parts.lists->messages);
+    vorn::ConnectCursor(station, commands, *parts.map, *parts.lists, *parts.cursor);
     vorn::ConnectNavigation(station, commands, *parts.data, *parts.navigation);
 }
 

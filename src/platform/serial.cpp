@@ -533,6 +533,7 @@ public:
     bool Dtr() const override { return m_port->Dtr(); }
     bool Rts() const override { return m_port->Rts(); }
     bool Dsr() override { return m_port->Dsr(); }
+    bool LinkUp() override { return m_port->LinkUp(); }
 
 private:
     std::unique_ptr<SerialPort> m_port;

@@ -72,6 +72,7 @@ public:
     void Write(std::string_view text) override;
     void SetDtr(bool on) override;
     void SetRts(bool on) override;
+    bool LinkUp() override { return m_state == State::Up; }
 
 protected:
     enum class Opened { Up, Connecting, Failed };
