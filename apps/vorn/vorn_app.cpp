@@ -13,6 +13,7 @@
 #include "wire_decode.h"
 #include "wire_lists.h"
 #include "wire_map.h"
+#include "wire_navigation.h"
 
 // The station program: the core's start-up and main loop, with the subsystems built in
 // other libraries connected to the core's hooks here.
@@ -27,12 +28,14 @@ struct Subsystems {
           lists(std::make_unique<vorn::ListParts>(station, *data)),
           transmit(std::make_unique<station::transmit::TransmitParts>(station, data->tables)),
           cursor(std::make_unique<vorn::CursorParts>(station, *map, *data, *lists)),
+          navigation(std::make_unique<vorn::NavigationParts>(station, *data)),
           backup(std::make_unique<vorn::BackupParts>(station, *data, *lists)) {}
     std::unique_ptr<vorn::DecodeParts> data;
     std::unique_ptr<vorn::MapParts> map;
     std::unique_ptr<vorn::ListParts> lists;   // message lists and list screens
     std::unique_ptr<station::transmit::TransmitParts> transmit;
     std::unique_ptr<vorn::CursorParts> cursor;   // the map cursor, hooking and find
+    std::unique_ptr<vorn::NavigationParts> navigation;   // GPS receivers and device polling
     std::unique_ptr<vorn::BackupParts> backup;   // backup, track history and log files
 };
 
@@ -50,6 +53,7 @@ void ConnectSubsystems(station::core::Station& station, station::core::Commands&
     // The scheduler and the TNC link; the message lists send and retry through it.
     station::transmit::Connect(station, commands, *parts.transmit, &parts.data->decode, &parts.lists->messages);
     vorn::ConnectCursor(station, commands, *parts.map, *parts.lists, *parts.cursor);
+    vorn::ConnectNavigation(station, commands, *parts.data, *parts.navigation);
     vorn::ConnectBackup(station, commands, *parts.data, *parts.map, *parts.lists, *parts.backup);
 }
 
