@@ -258,3 +258,24 @@ TEST_F(HookingRig, LListDeleteSparesTheOwnBeaconAndCreateHooksANewRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HookingRig, TheAlarmSoundsWhileRaisedAndCentresTheMapOnce) {
+    commands.AlarmStep();                             // no alarm station: nothing
+    EXPECT_TRUE(beeps.empty());
+    tables.alarm_station = 5;
+    tables.alarm_raised = true;
+    commands.AlarmStep();
+    EXPECT_EQ(beeps, std::vector<int>{14});
+    EXPECT_EQ(redraws, 1);
+    EXPECT_EQ(view.Centre(), (station::map::GeoPoint{44 + 50.0f / 60, 122 + 50.0f / 60}));
+    commands.AlarmStep();                             // sounds again, centres no more
+    EXPECT_EQ(beeps, (std::vector<int>{14, 14}));
+    EXPECT_EQ(redraws, 1);
+    commands.ClearAlarm();
+    commands.AlarmStep();
+    EXPECT_EQ(beeps.size(), 2u);
+}
+
+}  // namespace
