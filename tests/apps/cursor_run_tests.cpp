@@ -97,25 +97,25 @@ TEST_F(CursorRun, HookingAStationShowsItsReadOutAndLines) {
 
 TEST_F(CursorRun, TheHookedStationIsMarkedAndTrackedOnThePositionsList) {
     // The cursor stays on W7SLM's latitude, which is row 13 of the list: its entry.
-    auto const marked = Run("home", std::string(HookWestSalem) + " P <wait 1> <Enter> # <wait 1>", 50, "marked");
+    auto const marked = Run("home", std::string(HookWestSalem).append(" P <wait 1> <Enter> # <wait 1>"), 50, "marked");
     EXPECT_EQ(marked[12].substr(0, 10), "W7SLM    #");
-    auto const tracked =
-        Run("home", std::string(HookWestSalem) + " P <wait 1> <Enter> # <wait 1> <Enter> T <wait 1>", 50, "tracked");
+    auto const tracked = Run(
+        "home", std::string(HookWestSalem).append(" P <wait 1> <Enter> # <wait 1> <Enter> T <wait 1>"), 50, "tracked");
     EXPECT_EQ(tracked[12].substr(0, 10), "W7SLM    T");   // tracked shows before marked
     // Find on the list: the positions page of the last call beginning K7HAUL.
-    auto const found = Run("home",
-                           std::string(HookWestSalem) +
-                               " P <wait 1> <Enter> T <wait 1> O F \"K7HAUL\" <Enter> <wait 1> <Enter> # <wait 1>",
-                           52, "found");
+    std::string const find_keys = std::string(HookWestSalem)
+                                      .append(" P <wait 1> <Enter> T <wait 1>")
+                                      .append(" O F \"K7HAUL\" <Enter> <wait 1> <Enter> # <wait 1>");
+    auto const found = Run("home", find_keys, 52, "found");
     EXPECT_EQ(found[10].substr(0, 10), "K7HAUL-14#");  // the cursor went to its row
 }
 
 TEST_F(CursorRun, FindOnTheMapCentresAndHooksTheStation) {
-    auto const rows = Run("home", std::string(HookWestSalem) + " O F \"KG7JPR\" <Enter> <wait 1>", 48, "find");
+    auto const rows = Run("home", std::string(HookWestSalem).append(" O F \"KG7JPR\" <Enter> <wait 1>"), 48, "find");
     EXPECT_EQ(rows[1], " Lat  45 29.94N");
     EXPECT_EQ(rows[2].substr(0, 15), " Lon 122 25.86W");
     EXPECT_EQ(rows[21], " Hooked KG7JPR-9");
-    auto const absent = Run("home", std::string(HookWestSalem) + " O F \"ZZ9ZZ\" <Enter> <wait 1>", 48, "absent");
+    auto const absent = Run("home", std::string(HookWestSalem).append(" O F \"ZZ9ZZ\" <Enter> <wait 1>"), 48, "absent");
     EXPECT_EQ(absent[21].substr(0, 25), "STATION ZZ9ZZ NOT FOUND!");
 }
 
