@@ -146,8 +146,37 @@ std::string PortMap::TargetOf(std::string_view port_name) const {
     return found == m_targets.end() ? std::string() : found->second;
 }
 
+namespace {
+
+// The backend a target names. KISS targets put the TNC-2 stand-in in front of the
+// link the rest of the target names: "kiss:/dev/ttyUSB0", "kiss:replay:FILE" (the
+// replay TNC's KISS form) and "kiss-tcp:HOST:PORT" (as "kiss:tcp:HOST:PORT").
+std::unique_ptr<SerialPort> open_target(std::string const& name, std::string const& target, int rate, Clock& clock,
+                                        Home const* home, Transcript* transcript, ReplayFraming framing) {
+    if (starts_with(target, "kiss-tcp:") || starts_with(target, "kiss:")) {
+        if (framing == ReplayFraming::Kiss)
+            throw RunError{ErrorNumber::DeviceIo, name + " " + target + ": KISS inside KISS"};
+        std::string link = starts_with(target, "kiss-tcp:") ? "tcp:" + target.substr(9) : target.substr(5);
+        auto port = open_target(name, link, rate, clock, home, transcript, ReplayFraming::Kiss);
+        return OpenKissTnc(name, std::move(port), clock, transcript, DefaultReceiveBuffer);
+    }
+    if (starts_with(target, "tcp:")) return OpenTcpPort(name, target, clock, DefaultReceiveBuffer);
+    if (starts_with(target, "replay:") || starts_with(target, "replay-loop:")) {
+        bool loop = starts_with(target, "replay-loop:");
+        std::string file = target.substr(target.find(':') + 1);
+        auto path = find_replay_file(file, home);
+        if (path.empty())
+            throw RunError{ErrorNumber::FileNotFound, name + " replay file " + file + " not found"};
+        return OpenReplayTnc(name, path.string(), loop ? Replay::Loop : Replay::Once, framing,
+                             rate > 0 ? rate : FallbackRate, clock, DefaultReceiveBuffer);
+    }
+    return OpenTermiosPort(name, target, rate, clock, DefaultReceiveBuffer);
+}
+
+}  // namespace
+
 std::unique_ptr<SerialPort> OpenPort(PortMap const& map, std::string_view description, Clock& clock,
-                                     Home const* home) {
+                                     Home const* home, Transcript* transcript) {
     auto colon = description.find(':');
     std::string name = map_key(description.substr(0, colon)) + ":";
     std::string key = map_key(name);
@@ -156,21 +185,7 @@ std::unique_ptr<SerialPort> OpenPort(PortMap const& map, std::string_view descri
         throw RunError{ErrorNumber::DeviceIo,
                        name + " no device mapped (use --port " + key + "=" + device_hint(key) + ")"};
     int rate = RateOfDescription(description);
-
-    std::unique_ptr<SerialPort> port;
-    if (starts_with(target, "tcp:")) {
-        port = OpenTcpPort(name, target, clock, DefaultReceiveBuffer);
-    } else if (starts_with(target, "replay:") || starts_with(target, "replay-loop:")) {
-        bool loop = starts_with(target, "replay-loop:");
-        std::string file = target.substr(target.find(':') + 1);
-        auto path = find_replay_file(file, home);
-        if (path.empty())
-            throw RunError{ErrorNumber::FileNotFound, name + " replay file " + file + " not found"};
-        port = OpenReplayTnc(name, path.string(), loop ? Replay::Loop : Replay::Once,
-                             rate > 0 ? rate : FallbackRate, clock, DefaultReceiveBuffer);
-    } else {
-        port = OpenTermiosPort(name, target, rate, clock, DefaultReceiveBuffer);
-    }
+    auto port = open_target(name, target, rate, clock, home, transcript, ReplayFraming::Text);
     port->SetNames(name, std::string(description));
     return port;
 }

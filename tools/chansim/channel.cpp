@@ -45,6 +45,31 @@ std::string call_of(std::string_view word) {
     return call.empty() ? std::string("NOCALL") : call;
 }
 
+Frame frame_of(platform::Ax25Frame const& ax25) {
+    Frame frame{platform::Ax25CallText(ax25.source), platform::Ax25CallText(ax25.destination), {}, ax25.info};
+    for (auto const& digi : ax25.digipeaters) frame.path.push_back(Hop{platform::Ax25CallText(digi), digi.flag});
+    return frame;
+}
+
+// The KISS form of a frame heard on the channel; empty when a call is no AX.25 address,
+// which cannot happen for frames that came in as KISS.
+std::string kiss_of(Frame const& frame) {
+    auto source = platform::ParseAx25Call(frame.source);
+    auto destination = platform::ParseAx25Call(frame.destination);
+    if (!source || !destination) return {};
+    platform::Ax25Frame ax25;
+    ax25.source = *source;
+    ax25.destination = *destination;
+    for (auto const& hop : frame.path) {
+        auto digi = platform::ParseAx25Call(hop.call);
+        if (!digi) return {};
+        digi->flag = hop.repeated;
+        ax25.digipeaters.push_back(*digi);
+    }
+    ax25.info = frame.info;
+    return platform::KissEncode(0, platform::KissCommand::Data, platform::Ax25Encode(ax25));
+}
+
 }  // namespace
 
 std::string MonitorLine(Frame const& frame) {
@@ -80,7 +105,20 @@ void Channel::Receive(int station, std::string_view bytes, double now_s) {
     Advance(now_s);
     auto it = m_stations.find(station);
     if (it == m_stations.end()) return;
+    if (m_options.kiss) return TakeKiss(station, it->second, bytes, now_s);
     for (char c : bytes) Take(station, it->second, c, now_s);
+}
+
+// KISS data frames with an AX.25 UI frame go on the air; parameter frames and
+// anything else are taken silently, as a modem that has no use for them.
+void Channel::TakeKiss(int station, Tnc& tnc, std::string_view bytes, double now_s) {
+    std::vector<platform::KissFrame> frames;
+    tnc.kiss.Feed(bytes, frames);
+    for (auto const& k : frames) {
+        if (k.command != static_cast<int>(platform::KissCommand::Data)) continue;
+        auto ax25 = platform::Ax25Decode(k.payload);
+        if (ax25 && ax25->IsUi()) Send(station, frame_of(*ax25), now_s);
+    }
 }
 
 void Channel::Advance(double now_s) {
@@ -207,16 +245,22 @@ void Channel::Transmit(int station, Tnc& tnc, std::string const& text, double no
     if (text.empty()) return;
     Frame frame{tnc.mycall, tnc.destination, {}, text};
     for (auto const& call : tnc.path) frame.path.push_back(Hop{call, false});
+    Send(station, std::move(frame), now_s);
+}
+
+void Channel::Send(int station, Frame frame, double now_s) {
     Note(Event::Sent, station, MonitorLine(frame));
     if (!m_options.digi_only) {
         for (auto& [id, other] : m_stations)
             if (id != station) Deliver(id, other, frame, now_s + m_options.delay_s);
     }
-    // The channel's digipeater takes the first hop when it answers to that call.
-    if (!frame.path.empty() &&
-        std::find(m_options.digi_aliases.begin(), m_options.digi_aliases.end(), frame.path.front().call) !=
+    // The channel's digipeater takes the first hop not yet repeated when it answers to
+    // that call.
+    auto hop = std::find_if(frame.path.begin(), frame.path.end(), [](Hop const& h) { return !h.repeated; });
+    if (hop != frame.path.end() &&
+        std::find(m_options.digi_aliases.begin(), m_options.digi_aliases.end(), hop->call) !=
             m_options.digi_aliases.end()) {
-        frame.path.front().repeated = true;
+        hop->repeated = true;
         m_repeats.push_back(Repeat{now_s + m_options.digi_delay_s, station, std::move(frame)});
     }
 }
@@ -227,7 +271,9 @@ void Channel::Deliver(int station, Tnc& tnc, Frame const& frame, double at_s) {
         Note(Event::Lost, station, MonitorLine(frame));
         return;
     }
-    Print(station, tnc, MonitorLine(frame) + "\r\n", at_s);
+    if (!m_options.kiss) return Print(station, tnc, MonitorLine(frame) + "\r\n", at_s);
+    std::string kiss = kiss_of(frame);
+    if (!kiss.empty()) Print(station, tnc, std::move(kiss), at_s);
 }
 
 void Channel::Print(int station, Tnc& tnc, std::string text, double at_s) {
