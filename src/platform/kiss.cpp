@@ -194,6 +194,7 @@ std::optional<Ax25Frame> Ax25Decode(std::string_view bytes) {
     if (frame.IsUi()) {
         if (at >= bytes.size()) return std::nullopt;
         frame.pid = static_cast<uint8_t>(bytes[at++]);
+        if (bytes.size() - at > Ax25MaxInfo) return std::nullopt;
         frame.info = std::string(bytes.substr(at));
     } else {
         frame.pid = 0;

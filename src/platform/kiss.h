@@ -104,7 +104,8 @@ std::string Ax25Encode(Ax25Frame const& frame);
 // Decodes addresses, control and, for UI frames, PID and information field. nullopt
 // for a bad address field (fewer than 2 or more than 10 addresses, characters other
 // than letters, digits and trailing blanks, a frame that ends inside it), a frame
-// over Ax25MaxFrame, or a UI frame without its PID.
+// over Ax25MaxFrame or with an information field over Ax25MaxInfo, or a UI frame
+// without its PID.
 std::optional<Ax25Frame> Ax25Decode(std::string_view bytes);
 
 // A UI frame as a TNC-2 monitor shows it, without the line end:

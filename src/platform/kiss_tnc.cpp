@@ -120,15 +120,19 @@ private:
             std::string bytes;
             try {
                 if (m_link->Waiting() <= 0) return;
-                bytes = m_link->Read(ReadChunk);
-            } catch (RunError const&) {
-                m_kiss.Resync();   // lost bytes: the frame in progress cannot be trusted
+                bytes = m_link->Read(m_before_loss > 0 ? std::min(ReadChunk, m_before_loss) : ReadChunk);
+            } catch (RunError const& e) {
+                NoteLoss(e);
                 throw;
             }
             if (bytes.empty()) return;
             taken += static_cast<int>(bytes.size());
             m_frames.clear();
             m_kiss.Feed(bytes, m_frames);
+            if (m_before_loss > 0) {
+                m_before_loss -= static_cast<int>(bytes.size());
+                if (m_before_loss <= 0) m_kiss.Resync();
+            }
             for (auto const& k : m_frames) {
                 if (k.command != static_cast<int>(KissCommand::Data) || !m_console.Monitor()) continue;
                 auto frame = Ax25Decode(k.payload);
@@ -136,6 +140,20 @@ private:
                 m_rx.Put(Ax25MonitorLine(*frame) + "\r\n");
             }
         }
+    }
+
+    // The link lost bytes: what it still holds came before the loss and is good; the
+    // frame that was in progress when the loss came cannot be trusted.
+    void NoteLoss(RunError const& e) {
+        m_before_loss = 0;
+        if (e.Number() == ErrorNumber::CommBufferOverflow) {
+            try {
+                m_before_loss = std::max(m_link->Waiting(), 0);
+            } catch (RunError const&) {
+                m_before_loss = 0;
+            }
+        }
+        if (m_before_loss == 0) m_kiss.Resync();
     }
 
     std::unique_ptr<SerialPort> m_link;
@@ -146,6 +164,7 @@ private:
     Tnc2Console m_console{*this, Tnc2Console::Calls::Ax25};
     KissDecoder m_kiss;
     std::vector<KissFrame> m_frames;
+    int m_before_loss = 0;               // bytes the link held when it lost some
 };
 
 }  // namespace

@@ -248,6 +248,7 @@ std::vector<FrameCase> const FrameCases = {
     {"LongestInfo", Dest + Source + Relay + Relay + Relay + Relay + Relay + Relay + Relay + WideLast + Ui +
                         std::string(Ax25MaxInfo, 'x'),
      ""},   // checked below by length
+    {"InfoOverTheMaximum", Dest + SourceLast + Ui + std::string(Ax25MaxInfo + 1, 'x'), nullptr},
     {"OverTheMaximum", Dest + Source + Relay + Relay + Relay + Relay + Relay + Relay + Relay + WideLast + Ui +
                            std::string(Ax25MaxInfo + 1, 'x'),
      nullptr},
