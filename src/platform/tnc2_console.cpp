@@ -90,7 +90,12 @@ void Tnc2Console::Take(char c, double now_s) {
 
 bool Tnc2Console::TakeCall(std::string_view word, std::string& call) const {
     if (m_calls == Calls::Text) {
-        call = upper(word.substr(0, CallLength));
+        call.clear();
+        for (char c : word.substr(0, CallLength)) {
+            auto u = static_cast<unsigned char>(c);
+            if (u > ' ' && u < 127 && c != '>' && c != ':' && c != '*') call += static_cast<char>(std::toupper(u));
+        }
+        if (call.empty()) call = "NOCALL";
         return true;
     }
     auto address = ParseAx25Call(word);
@@ -124,7 +129,7 @@ void Tnc2Console::Command(std::string const& line, double now_s) {
         } else if (!SetUnproto(words)) {
             reply = "?bad";
         }
-    } else if (is_command(verb, "MONITOR", 3)) {
+    } else if (is_command(verb, "MONITOR", 1)) {
         if (words.size() == 1)
             reply = std::string("MONITOR ") + (m_monitor ? "ON" : "OFF");
         else

@@ -1,7 +1,7 @@
 #pragma once
 
-// The command side of a TNC with the TNC-2 command set, as the stand-in TNCs keep it;
-// not part of the platform's public face.
+// The command side of a TNC with the TNC-2 command set, as the stand-in TNCs (the
+// replay TNC, the KISS stand-in, the channel simulator's stations) keep it.
 
 #include <string>
 #include <string_view>
@@ -31,8 +31,10 @@ public:
         virtual void ParameterSet(Parameter /*which*/, int /*value*/, double /*now_s*/) {}
     };
 
-    // How strictly calls are taken: as text (cut to 9 characters), or only as valid
-    // AX.25 addresses; a call that is not one is refused with "?bad".
+    // How strictly calls are taken: as text (cut to 9 characters, upper case, without
+    // blanks, control characters and the monitor line's ">", ":" and "*"; "NOCALL"
+    // when nothing is left), or only as valid AX.25 addresses, refusing any other
+    // with "?bad".
     enum class Calls { Text, Ax25 };
 
     Tnc2Console(Events& events, Calls calls) : m_events(events), m_calls(calls) {}

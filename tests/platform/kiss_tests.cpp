@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "byte_text.h"
 #include "platform/kiss.h"
 
 #ifdef VORN_AX25_ORACLE
@@ -18,11 +19,7 @@
 namespace platform {
 namespace {
 
-std::string bytes(std::initializer_list<int> list) {
-    std::string out;
-    for (int b : list) out += static_cast<char>(b);
-    return out;
-}
+using test_support::Bytes;
 
 // ---- KISS encoding ----
 
@@ -35,16 +32,16 @@ struct EncodeCase {
 };
 
 std::vector<EncodeCase> const EncodeCases = {
-    {"Plain", 0, KissCommand::Data, "AB", bytes({0xC0, 0x00, 'A', 'B', 0xC0})},
-    {"FendFirst", 0, KissCommand::Data, bytes({0xC0, 'A'}), bytes({0xC0, 0x00, 0xDB, 0xDC, 'A', 0xC0})},
-    {"FendMiddle", 0, KissCommand::Data, bytes({'A', 0xC0, 'B'}), bytes({0xC0, 0x00, 'A', 0xDB, 0xDC, 'B', 0xC0})},
-    {"FendLast", 0, KissCommand::Data, bytes({'A', 0xC0}), bytes({0xC0, 0x00, 'A', 0xDB, 0xDC, 0xC0})},
-    {"FescFirst", 0, KissCommand::Data, bytes({0xDB, 'A'}), bytes({0xC0, 0x00, 0xDB, 0xDD, 'A', 0xC0})},
-    {"FescLast", 0, KissCommand::Data, bytes({'A', 0xDB}), bytes({0xC0, 0x00, 'A', 0xDB, 0xDD, 0xC0})},
-    {"EscapeBytesPlainAlone", 0, KissCommand::Data, bytes({0xDC, 0xDD}), bytes({0xC0, 0x00, 0xDC, 0xDD, 0xC0})},
-    {"FescThenFend", 0, KissCommand::Data, bytes({0xDB, 0xC0}), bytes({0xC0, 0x00, 0xDB, 0xDD, 0xDB, 0xDC, 0xC0})},
-    {"PortFiveTxDelay", 5, KissCommand::TxDelay, bytes({33}), bytes({0xC0, 0x51, 0x21, 0xC0})},
-    {"FullDuplexOn", 0, KissCommand::FullDuplex, bytes({1}), bytes({0xC0, 0x05, 0x01, 0xC0})},
+    {"Plain", 0, KissCommand::Data, "AB", Bytes({0xC0, 0x00, 'A', 'B', 0xC0})},
+    {"FendFirst", 0, KissCommand::Data, Bytes({0xC0, 'A'}), Bytes({0xC0, 0x00, 0xDB, 0xDC, 'A', 0xC0})},
+    {"FendMiddle", 0, KissCommand::Data, Bytes({'A', 0xC0, 'B'}), Bytes({0xC0, 0x00, 'A', 0xDB, 0xDC, 'B', 0xC0})},
+    {"FendLast", 0, KissCommand::Data, Bytes({'A', 0xC0}), Bytes({0xC0, 0x00, 'A', 0xDB, 0xDC, 0xC0})},
+    {"FescFirst", 0, KissCommand::Data, Bytes({0xDB, 'A'}), Bytes({0xC0, 0x00, 0xDB, 0xDD, 'A', 0xC0})},
+    {"FescLast", 0, KissCommand::Data, Bytes({'A', 0xDB}), Bytes({0xC0, 0x00, 'A', 0xDB, 0xDD, 0xC0})},
+    {"EscapeBytesPlainAlone", 0, KissCommand::Data, Bytes({0xDC, 0xDD}), Bytes({0xC0, 0x00, 0xDC, 0xDD, 0xC0})},
+    {"FescThenFend", 0, KissCommand::Data, Bytes({0xDB, 0xC0}), Bytes({0xC0, 0x00, 0xDB, 0xDD, 0xDB, 0xDC, 0xC0})},
+    {"PortFiveTxDelay", 5, KissCommand::TxDelay, Bytes({33}), Bytes({0xC0, 0x51, 0x21, 0xC0})},
+    {"FullDuplexOn", 0, KissCommand::FullDuplex, Bytes({1}), Bytes({0xC0, 0x05, 0x01, 0xC0})},
 };
 
 class KissEncoding : public testing::TestWithParam<EncodeCase> {};
@@ -76,14 +73,14 @@ struct StreamCase {
 };
 
 std::vector<StreamCase> const StreamCases = {
-    {"BackToBackWithTwoFends", bytes({0xC0, 0, 'A', 0xC0, 0xC0, 0, 'B', 0xC0}), {"A", "B"}},
-    {"BackToBackSharingAFend", bytes({0xC0, 0, 'A', 0xC0, 0, 'B', 0xC0}), {"A", "B"}},
-    {"OnlyFends", bytes({0xC0, 0xC0, 0xC0, 0xC0}), {}},
-    {"NothingBeforeTheFirstFend", bytes({'x', 'y', 0, 'Z', 0xC0, 0, 'A', 0xC0}), {"A"}},
-    {"OpenFrameAtTheEndIsHeldBack", bytes({0xC0, 0, 'A', 0xC0, 0, 'B'}), {"A"}},
-    {"BadEscapeDropsOnlyItsFrame", bytes({0xC0, 0, 'A', 0xDB, 'x', 'B', 0xC0, 0, 'C', 0xC0}), {"C"}},
-    {"EscapeCutByFendDropsItsFrame", bytes({0xC0, 0, 'A', 0xDB, 0xC0, 0, 'C', 0xC0}), {"C"}},
-    {"AllEscapes", bytes({0xC0, 0, 0xDB, 0xDC, 0xDB, 0xDD, 0xDB, 0xDC, 0xC0}), {bytes({0xC0, 0xDB, 0xC0})}},
+    {"BackToBackWithTwoFends", Bytes({0xC0, 0, 'A', 0xC0, 0xC0, 0, 'B', 0xC0}), {"A", "B"}},
+    {"BackToBackSharingAFend", Bytes({0xC0, 0, 'A', 0xC0, 0, 'B', 0xC0}), {"A", "B"}},
+    {"OnlyFends", Bytes({0xC0, 0xC0, 0xC0, 0xC0}), {}},
+    {"NothingBeforeTheFirstFend", Bytes({'x', 'y', 0, 'Z', 0xC0, 0, 'A', 0xC0}), {"A"}},
+    {"OpenFrameAtTheEndIsHeldBack", Bytes({0xC0, 0, 'A', 0xC0, 0, 'B'}), {"A"}},
+    {"BadEscapeDropsOnlyItsFrame", Bytes({0xC0, 0, 'A', 0xDB, 'x', 'B', 0xC0, 0, 'C', 0xC0}), {"C"}},
+    {"EscapeCutByFendDropsItsFrame", Bytes({0xC0, 0, 'A', 0xDB, 0xC0, 0, 'C', 0xC0}), {"C"}},
+    {"AllEscapes", Bytes({0xC0, 0, 0xDB, 0xDC, 0xDB, 0xDD, 0xDB, 0xDC, 0xC0}), {Bytes({0xC0, 0xDB, 0xC0})}},
 };
 
 std::vector<std::string> decode_all(KissDecoder& decoder, std::string_view stream, size_t piece) {
@@ -113,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Kiss, KissStreams, testing::ValuesIn(StreamCases),
 TEST(KissDecoder, PortNibbleAndCommandKept) {
     KissDecoder decoder;
     std::vector<KissFrame> frames;
-    decoder.Feed(bytes({0xC0, 0x30, 'A', 0xC0, 0xC0, 0xF2, 0x3F, 0xC0}), frames);
+    decoder.Feed(Bytes({0xC0, 0x30, 'A', 0xC0, 0xC0, 0xF2, 0x3F, 0xC0}), frames);
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[0].port, 3);
     EXPECT_EQ(frames[0].command, 0);
@@ -129,7 +126,7 @@ TEST(KissDecoder, OverlongFrameDroppedAndTheNextOneKept) {
     decoder.Feed(KissEncode(0, KissCommand::Data, longest), frames);
     // A lost closing FEND runs two frames together past the limit: both are gone, and
     // the FEND that finally comes starts clean again.
-    decoder.Feed(bytes({0xC0, 0}) + longest + bytes({0, 'y', 0xC0, 0, 'z', 0xC0}), frames);
+    decoder.Feed(Bytes({0xC0, 0}) + longest + Bytes({0, 'y', 0xC0, 0, 'z', 0xC0}), frames);
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[0].payload, longest);
     EXPECT_EQ(frames[1].payload, "z");
@@ -138,9 +135,9 @@ TEST(KissDecoder, OverlongFrameDroppedAndTheNextOneKept) {
 TEST(KissDecoder, ResyncDropsTheFrameInProgress) {
     KissDecoder decoder;
     std::vector<KissFrame> frames;
-    decoder.Feed(bytes({0xC0, 0, 'A', 'B'}), frames);
+    decoder.Feed(Bytes({0xC0, 0, 'A', 'B'}), frames);
     decoder.Resync();   // bytes were lost here
-    decoder.Feed(bytes({'C', 0xC0, 0, 'D', 0xC0}), frames);
+    decoder.Feed(Bytes({'C', 0xC0, 0, 'D', 0xC0}), frames);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].payload, "D");
 }
@@ -155,14 +152,14 @@ struct AddressCase {
 
 std::vector<AddressCase> const AddressCases = {
     // N=4E 0=30 C=43 A=41 L=4C, blank 20; each shifted left one bit
-    {"N0CALL", false, false, bytes({0x9C, 0x60, 0x86, 0x82, 0x98, 0x98, 0x60})},
-    {"N0CALL", false, true, bytes({0x9C, 0x60, 0x86, 0x82, 0x98, 0x98, 0x61})},
-    {"n0call-7", false, false, bytes({0x9C, 0x60, 0x86, 0x82, 0x98, 0x98, 0x6E})},
-    {"N0CALL-15", true, true, bytes({0x9C, 0x60, 0x86, 0x82, 0x98, 0x98, 0xFF})},
+    {"N0CALL", false, false, Bytes({0x9C, 0x60, 0x86, 0x82, 0x98, 0x98, 0x60})},
+    {"N0CALL", false, true, Bytes({0x9C, 0x60, 0x86, 0x82, 0x98, 0x98, 0x61})},
+    {"n0call-7", false, false, Bytes({0x9C, 0x60, 0x86, 0x82, 0x98, 0x98, 0x6E})},
+    {"N0CALL-15", true, true, Bytes({0x9C, 0x60, 0x86, 0x82, 0x98, 0x98, 0xFF})},
     // W=57 I=49 D=44 E=45 2=32
-    {"WIDE2-2", true, false, bytes({0xAE, 0x92, 0x88, 0x8A, 0x64, 0x40, 0xE4})},
-    {"VORN", false, false, bytes({0xAC, 0x9E, 0xA4, 0x9C, 0x40, 0x40, 0x60})},
-    {"A", false, false, bytes({0x82, 0x40, 0x40, 0x40, 0x40, 0x40, 0x60})},
+    {"WIDE2-2", true, false, Bytes({0xAE, 0x92, 0x88, 0x8A, 0x64, 0x40, 0xE4})},
+    {"VORN", false, false, Bytes({0xAC, 0x9E, 0xA4, 0x9C, 0x40, 0x40, 0x60})},
+    {"A", false, false, Bytes({0x82, 0x40, 0x40, 0x40, 0x40, 0x40, 0x60})},
     {"", false, false, ""},
     {"N0CALLX", false, false, ""},
     {"N0CALL-16", false, false, ""},
@@ -205,14 +202,14 @@ TEST(Ax25Addresses, AgreeWithTheSystemLibrary) {
 
 // ---- AX.25 frames ----
 
-std::string const Dest = bytes({0xAC, 0x9E, 0xA4, 0x9C, 0x40, 0x40, 0xE0});       // VORN, C bit
-std::string const Source = bytes({0x9C, 0x60, 0x86, 0x82, 0x98, 0x98, 0x6E});     // N0CALL-7
-std::string const SourceLast = bytes({0x9C, 0x60, 0x86, 0x82, 0x98, 0x98, 0x6F});
-std::string const RelayDone = bytes({0xA4, 0x8A, 0x98, 0x82, 0xB2, 0x40, 0xE0});  // RELAY, H bit
-std::string const Relay = bytes({0xA4, 0x8A, 0x98, 0x82, 0xB2, 0x40, 0x60});
-std::string const WideLast = bytes({0xAE, 0x92, 0x88, 0x8A, 0x64, 0x40, 0x65});   // WIDE2-2, last
-std::string const WideDoneLast = bytes({0xAE, 0x92, 0x88, 0x8A, 0x64, 0x40, 0xE5});
-std::string const Ui = bytes({0x03, 0xF0});
+std::string const Dest = Bytes({0xAC, 0x9E, 0xA4, 0x9C, 0x40, 0x40, 0xE0});       // VORN, C bit
+std::string const Source = Bytes({0x9C, 0x60, 0x86, 0x82, 0x98, 0x98, 0x6E});     // N0CALL-7
+std::string const SourceLast = Bytes({0x9C, 0x60, 0x86, 0x82, 0x98, 0x98, 0x6F});
+std::string const RelayDone = Bytes({0xA4, 0x8A, 0x98, 0x82, 0xB2, 0x40, 0xE0});  // RELAY, H bit
+std::string const Relay = Bytes({0xA4, 0x8A, 0x98, 0x82, 0xB2, 0x40, 0x60});
+std::string const WideLast = Bytes({0xAE, 0x92, 0x88, 0x8A, 0x64, 0x40, 0x65});   // WIDE2-2, last
+std::string const WideDoneLast = Bytes({0xAE, 0x92, 0x88, 0x8A, 0x64, 0x40, 0xE5});
+std::string const Ui = Bytes({0x03, 0xF0});
 
 struct FrameCase {
     char const* name;
@@ -225,22 +222,22 @@ std::vector<FrameCase> const FrameCases = {
     {"FirstRepeated", Dest + Source + RelayDone + WideLast + Ui + "!x", "N0CALL-7>VORN,RELAY*,WIDE2-2:!x"},
     {"BothRepeated", Dest + Source + RelayDone + WideDoneLast + Ui + "!x", "N0CALL-7>VORN,RELAY,WIDE2-2*:!x"},
     {"NoneRepeated", Dest + Source + Relay + WideLast + Ui + "!x", "N0CALL-7>VORN,RELAY,WIDE2-2:!x"},
-    {"PollBitUi", Dest + SourceLast + bytes({0x13, 0xF0}) + "x", "N0CALL-7>VORN:x"},
+    {"PollBitUi", Dest + SourceLast + Bytes({0x13, 0xF0}) + "x", "N0CALL-7>VORN:x"},
     {"EmptyInfo", Dest + SourceLast + Ui, "N0CALL-7>VORN:"},
     {"InfoEndsAtCr", Dest + SourceLast + Ui + "one\rN9EVIL>VORN:two", "N0CALL-7>VORN:one"},
     {"InfoEndsAtLf", Dest + SourceLast + Ui + "one\ntwo", "N0CALL-7>VORN:one"},
-    {"OtherPid", Dest + SourceLast + bytes({0x03, 0xCC}) + "ip", "N0CALL-7>VORN:ip"},
-    {"Sabm", Dest + SourceLast + bytes({0x3F}), ""},
-    {"IFrame", Dest + SourceLast + bytes({0x00, 0xF0}) + "text", ""},
+    {"OtherPid", Dest + SourceLast + Bytes({0x03, 0xCC}) + "ip", "N0CALL-7>VORN:ip"},
+    {"Sabm", Dest + SourceLast + Bytes({0x3F}), ""},
+    {"IFrame", Dest + SourceLast + Bytes({0x00, 0xF0}) + "text", ""},
     {"OneAddress", SourceLast + Ui + "x", nullptr},
     {"NoLastAddress", Dest + Source + Relay, nullptr},
     {"EndsInsideAddress", Dest + SourceLast.substr(0, 4), nullptr},
     {"NoControl", Dest + SourceLast, nullptr},
-    {"UiWithoutPid", Dest + SourceLast + bytes({0x03}), nullptr},
-    {"LowerCaseCall", bytes({0xEC, 0x9E, 0xA4, 0x9C, 0x40, 0x40, 0xE0}) + SourceLast + Ui, nullptr},
-    {"BlankInsideCall", bytes({0xAC, 0x40, 0xA4, 0x9C, 0x40, 0x40, 0xE0}) + SourceLast + Ui, nullptr},
-    {"BlankCall", bytes({0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0xE0}) + SourceLast + Ui, nullptr},
-    {"ExtensionBitInCall", bytes({0xAD, 0x9E, 0xA4, 0x9C, 0x40, 0x40, 0xE0}) + SourceLast + Ui, nullptr},
+    {"UiWithoutPid", Dest + SourceLast + Bytes({0x03}), nullptr},
+    {"LowerCaseCall", Bytes({0xEC, 0x9E, 0xA4, 0x9C, 0x40, 0x40, 0xE0}) + SourceLast + Ui, nullptr},
+    {"BlankInsideCall", Bytes({0xAC, 0x40, 0xA4, 0x9C, 0x40, 0x40, 0xE0}) + SourceLast + Ui, nullptr},
+    {"BlankCall", Bytes({0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0xE0}) + SourceLast + Ui, nullptr},
+    {"ExtensionBitInCall", Bytes({0xAD, 0x9E, 0xA4, 0x9C, 0x40, 0x40, 0xE0}) + SourceLast + Ui, nullptr},
     {"ElevenAddresses", Dest + Source + Relay + Relay + Relay + Relay + Relay + Relay + Relay + Relay + WideLast + Ui,
      nullptr},
     {"EightDigipeaters", Dest + Source + Relay + Relay + Relay + Relay + Relay + Relay + Relay + WideLast + Ui + "x",

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -10,6 +8,8 @@
 
 #include "platform/clock.h"
 #include "platform/errors.h"
+#include "byte_text.h"
+#include "scratch_dir.h"
 #include "platform/kiss.h"
 #include "platform/serial.h"
 #include "platform/serial_backends.h"
@@ -20,11 +20,7 @@
 namespace platform {
 namespace {
 
-std::string bytes(std::initializer_list<int> list) {
-    std::string out;
-    for (int b : list) out += static_cast<char>(b);
-    return out;
-}
+using test_support::Bytes;
 
 std::string frame_of(std::string_view monitor_line) {
     auto frame = Ax25FromMonitorLine(monitor_line);
@@ -59,17 +55,17 @@ TEST(KissTnc, AnswersLikeATnc2AndSendsConverseLinesAsUiFrames) {
     EXPECT_EQ(rig.Printed(), "");
     rig.tnc->Write(">on the air\r");
     // C0 00, VORN with the C bit, N0CALL-7, RELAY, WIDE2-2 last, UI, no layer 3, text, C0
-    EXPECT_EQ(rig.OnAir(), bytes({0xC0, 0x00, 0xAC, 0x9E, 0xA4, 0x9C, 0x40, 0x40, 0xE0, 0x9C, 0x60, 0x86, 0x82,
+    EXPECT_EQ(rig.OnAir(), Bytes({0xC0, 0x00, 0xAC, 0x9E, 0xA4, 0x9C, 0x40, 0x40, 0xE0, 0x9C, 0x60, 0x86, 0x82,
                                   0x98, 0x98, 0x6E, 0xA4, 0x8A, 0x98, 0x82, 0xB2, 0x40, 0x60, 0xAE, 0x92, 0x88,
                                   0x8A, 0x64, 0x40, 0x65, 0x03, 0xF0}) +
-                               ">on the air" + bytes({0xC0}));
+                               ">on the air" + Bytes({0xC0}));
     EXPECT_EQ(rig.Printed(), "");   // nothing is echoed; a digipeater's repeat is heard instead
 }
 
 TEST(KissTnc, ChannelParametersBecomeKissFrames) {
     KissRig rig;
     rig.tnc->Write("TXD 33\rPERSIST 63\rSLOTTIME 10\rFULL ON\rFULLDUP OFF\r");
-    EXPECT_EQ(rig.OnAir(), bytes({0xC0, 0x01, 33, 0xC0, 0xC0, 0x02, 63, 0xC0, 0xC0, 0x03, 10, 0xC0, 0xC0, 0x05, 1,
+    EXPECT_EQ(rig.OnAir(), Bytes({0xC0, 0x01, 33, 0xC0, 0xC0, 0x02, 63, 0xC0, 0xC0, 0x03, 10, 0xC0, 0xC0, 0x05, 1,
                                   0xC0, 0xC0, 0x05, 0, 0xC0}));
     rig.Printed();
     rig.tnc->Write("TXD\r");
@@ -90,8 +86,8 @@ TEST(KissTnc, CallsThatAreNoAx25AddressAreRefused) {
 TEST(KissTnc, HeardUiFramesBecomeMonitorLines) {
     KissRig rig;
     rig.modem->Write(frame_of("W1XYZ-9>VORN,RELAY*,WIDE2-2:=4100.00N/07300.00W>mobile"));
-    rig.modem->Write(bytes({0xC0, 0x00, 0x01, 0x02, 0xC0}));                      // no address field
-    rig.modem->Write(bytes({0xC0, 0x01, 0x21, 0xC0}));                            // not a data frame
+    rig.modem->Write(Bytes({0xC0, 0x00, 0x01, 0x02, 0xC0}));                      // no address field
+    rig.modem->Write(Bytes({0xC0, 0x01, 0x21, 0xC0}));                            // not a data frame
     rig.modem->Write(KissEncode(2, KissCommand::Data, Ax25Encode(*Ax25FromMonitorLine("KB2DEF>VORN:>port 2"))));
     std::string const split = frame_of("N0ABC>VORN:>in two reads");
     rig.modem->Write(split.substr(0, 9));
@@ -121,20 +117,9 @@ TEST(KissTnc, LostBytesDropTheFrameInProgress) {
     EXPECT_EQ(tnc->Read(tnc->Waiting()), "N0ABC>VORN:>next\r\n");
 }
 
-// A fresh directory under the system's temporary one, removed afterwards.
-struct TempDir {
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kiss_tests_XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() { std::filesystem::remove_all(path); }
-    std::filesystem::path path;
-};
-
 TEST(KissTnc, TranscriptShowsEachFrameSentWithItsBytes) {
-    TempDir dir;
     VirtualClock clock{2024, 5, 1, 12, 0, 0};
-    auto const path = dir.path / "transcript.txt";
+    auto const path = test_support::ScratchDir() / "kiss_transcript.txt";
     {
         Transcript transcript(path.string(), clock);
         auto pair = MakeMemoryPair();
@@ -161,14 +146,14 @@ TEST(KissTnc, TranscriptShowsEachFrameSentWithItsBytes) {
 // ---- The replay TNC's KISS form behind the stand-in ----
 
 TEST(KissReplay, CapturePlaysAsFramesAndOwnFramesComeBackRepeated) {
-    TempDir dir;
-    std::ofstream(dir.path / "kiss.cap") << "# heard\n"
+    auto const capture = test_support::ScratchDir() / "kiss.cap";
+    std::ofstream(capture) << "# heard\n"
                                             "N0ABC>VORN,RELAY*:!4903.50N/07201.75W-\n"
                                             "not a monitor line\n"
                                             "[+5] W1XYZ-9>VORN:>later\n";
     VirtualClock clock{2024, 5, 1, 12, 0, 0};
     PortMap map;
-    map.Add("COM1=kiss:replay:" + (dir.path / "kiss.cap").string());
+    map.Add("COM1=kiss:replay:" + capture.string());
     auto tnc = OpenPort(map, "COM1:9600,N,8,1,CS0,DS0,CD0", clock);
     EXPECT_EQ(tnc->Name(), "COM1:");
     clock.Advance(1);

@@ -8,43 +8,6 @@ namespace chansim {
 
 namespace {
 
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
-// Words of a command line; blanks, tabs and commas separate them.
-std::vector<std::string> words_of(std::string_view line) {
-    std::vector<std::string> words;
-    std::string word;
-    for (char c : line) {
-        if (c == ' ' || c == ',' || c == '\t') {
-            if (!word.empty()) words.push_back(std::move(word));
-            word.clear();
-        } else {
-            word += c;
-        }
-    }
-    if (!word.empty()) words.push_back(std::move(word));
-    return words;
-}
-
-// TNC-2 commands may be shortened to any prefix of at least `shortest` letters.
-bool is_command(std::string const& word, std::string_view full, size_t shortest) {
-    return word.size() >= shortest && word.size() <= full.size() && full.substr(0, word.size()) == word;
-}
-
-// A call as the TNC keeps it: upper case, printable, at most 9 characters.
-std::string call_of(std::string_view word) {
-    std::string call;
-    for (char c : word.substr(0, CallLength))
-        if (static_cast<unsigned char>(c) > ' ' && static_cast<unsigned char>(c) < 127 && c != '>' && c != ':' &&
-            c != '*')
-            call += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return call.empty() ? std::string("NOCALL") : call;
-}
-
 Frame frame_of(platform::Ax25Frame const& ax25) {
     Frame frame{platform::Ax25CallText(ax25.source), platform::Ax25CallText(ax25.destination), {}, ax25.info};
     for (auto const& digi : ax25.digipeaters) frame.path.push_back(Hop{platform::Ax25CallText(digi), digi.flag});
@@ -84,12 +47,13 @@ std::string MonitorLine(Frame const& frame) {
 
 Channel::Channel(ChannelOptions options, Log log)
     : m_options(std::move(options)), m_log(std::move(log)), m_random(m_options.seed ? m_options.seed : 1) {
-    for (auto& alias : m_options.digi_aliases) alias = upper(alias);
+    for (auto& alias : m_options.digi_aliases)
+        for (char& c : alias) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 }
 
 int Channel::Connect() {
     int const station = m_next_station++;
-    m_stations[station];
+    m_stations.try_emplace(station, *this, station);
     Note(Event::Connected, station, {});
     return station;
 }
@@ -97,7 +61,7 @@ int Channel::Connect() {
 void Channel::Disconnect(int station) {
     auto it = m_stations.find(station);
     if (it == m_stations.end()) return;
-    Note(Event::Disconnected, station, it->second.mycall);
+    Note(Event::Disconnected, station, it->second.console.MyCall());
     m_stations.erase(it);
 }
 
@@ -106,7 +70,7 @@ void Channel::Receive(int station, std::string_view bytes, double now_s) {
     auto it = m_stations.find(station);
     if (it == m_stations.end()) return;
     if (m_options.kiss) return TakeKiss(station, it->second, bytes, now_s);
-    for (char c : bytes) Take(station, it->second, c, now_s);
+    for (char c : bytes) it->second.console.Take(c, now_s);
 }
 
 // KISS data frames with an AX.25 UI frame go on the air; parameter frames and
@@ -158,93 +122,26 @@ double Channel::NextDue() const {
 std::string const& Channel::MyCall(int station) const {
     static std::string const none;
     auto it = m_stations.find(station);
-    return it == m_stations.end() ? none : it->second.mycall;
+    return it == m_stations.end() ? none : it->second.console.MyCall();
 }
 
 std::string Channel::UnprotoText(int station) const {
     auto it = m_stations.find(station);
     if (it == m_stations.end()) return {};
-    std::string text = it->second.destination;
-    for (size_t i = 0; i < it->second.path.size(); ++i) text += (i == 0 ? " VIA " : ",") + it->second.path[i];
+    auto const& console = it->second.console;
+    std::string text = console.Destination();
+    for (size_t i = 0; i < console.Path().size(); ++i) text.append(i == 0 ? " VIA " : ",").append(console.Path()[i]);
     return text;
 }
 
 bool Channel::Converse(int station) const {
     auto it = m_stations.find(station);
-    return it != m_stations.end() && it->second.converse;
-}
-
-void Channel::Take(int station, Tnc& tnc, char c, double now_s) {
-    if (c == CtrlC) {
-        // The station program sends three in a row to be sure; one prompt answers them.
-        if (!tnc.in_burst || now_s - tnc.last_ctrl_c_s >= CtrlCBurst_s) Print(station, tnc, "\r\ncmd:", now_s);
-        tnc.in_burst = true;
-        tnc.last_ctrl_c_s = now_s;
-        tnc.converse = false;
-        tnc.input.clear();
-        return;
-    }
-    tnc.in_burst = false;
-    if (c == '\r') {
-        std::string line = std::move(tnc.input);
-        tnc.input.clear();
-        if (tnc.converse)
-            Transmit(station, tnc, line, now_s);
-        else
-            Command(station, tnc, line, now_s);
-        return;
-    }
-    if (c == '\n') return;
-    if (tnc.converse) {
-        tnc.input += c;
-        if (tnc.input.size() == PacketLength) {
-            std::string line = std::move(tnc.input);
-            tnc.input.clear();
-            Transmit(station, tnc, line, now_s);
-        }
-    } else if (tnc.input.size() < CommandLength) {
-        tnc.input += c;
-    }
-}
-
-// Every command line is answered by a fresh prompt, as a TNC-2 does, except the ones
-// that enter converse mode. Commands the channel has no use for are taken silently.
-void Channel::Command(int station, Tnc& tnc, std::string const& line, double now_s) {
-    auto words = words_of(line);
-    std::string verb = words.empty() ? std::string() : upper(words[0]);
-    std::string reply;
-    if (verb == "K" || is_command(verb, "CONVERSE", 4)) {
-        tnc.converse = true;
-        return;
-    }
-    if (is_command(verb, "MYCALL", 2)) {
-        if (words.size() > 1)
-            tnc.mycall = call_of(words[1]);
-        else
-            reply = "MYCALL " + tnc.mycall;
-    } else if (is_command(verb, "UNPROTO", 2)) {
-        if (words.size() > 1) {
-            tnc.destination = call_of(words[1]);
-            tnc.path.clear();
-            if (words.size() > 2 && (upper(words[2]) == "VIA" || upper(words[2]) == "V"))
-                for (size_t i = 3; i < words.size() && tnc.path.size() < MaxHops; ++i)
-                    tnc.path.push_back(call_of(words[i]));
-        } else {
-            reply = "UNPROTO " + UnprotoText(station);
-        }
-    } else if (is_command(verb, "MONITOR", 1)) {
-        if (words.size() > 1)
-            tnc.monitor = upper(words[1]) != "OFF";
-        else
-            reply = std::string("MONITOR ") + (tnc.monitor ? "ON" : "OFF");
-    }
-    Print(station, tnc, "\r\n" + (reply.empty() ? "" : reply + "\r\n") + "cmd:", now_s);
+    return it != m_stations.end() && it->second.console.Converse();
 }
 
 void Channel::Transmit(int station, Tnc& tnc, std::string const& text, double now_s) {
-    if (text.empty()) return;
-    Frame frame{tnc.mycall, tnc.destination, {}, text};
-    for (auto const& call : tnc.path) frame.path.push_back(Hop{call, false});
+    Frame frame{tnc.console.MyCall(), tnc.console.Destination(), {}, text};
+    for (auto const& call : tnc.console.Path()) frame.path.push_back(Hop{call, false});
     Send(station, std::move(frame), now_s);
 }
 
@@ -266,7 +163,7 @@ void Channel::Send(int station, Frame frame, double now_s) {
 }
 
 void Channel::Deliver(int station, Tnc& tnc, Frame const& frame, double at_s) {
-    if (!tnc.monitor) return;
+    if (!tnc.console.Monitor()) return;
     if (Lost()) {
         Note(Event::Lost, station, MonitorLine(frame));
         return;
@@ -279,7 +176,7 @@ void Channel::Deliver(int station, Tnc& tnc, Frame const& frame, double at_s) {
 void Channel::Print(int station, Tnc& tnc, std::string text, double at_s) {
     // A program that stops reading loses what it does not read, not the simulator's memory.
     if (tnc.pending + text.size() > m_options.max_pending) {
-        if (!tnc.overrun) Note(Event::Overrun, station, tnc.mycall);
+        if (!tnc.overrun) Note(Event::Overrun, station, tnc.console.MyCall());
         tnc.overrun = true;
         return;
     }
