@@ -15,7 +15,7 @@ namespace {
 namespace decode = station::decode;
 namespace lists = station::lists;
 
-// A hook another Part filled first keeps its work; ours runs after it.
+// A hook another subsystem filled first keeps its work; ours runs after it.
 template <typename... Args>
 void after(std::function<void(Args...)>& slot, std::function<void(Args...)> step) {
     if (!slot) {
@@ -101,6 +101,7 @@ void ConnectLists(station::core::Station& station, station::core::Commands& comm
     screens.hooks.status_inputs = [&station] {
         lists::StatusInputs in;
         in.tnc_in_use = station.TncInUse();
+        in.tnc_down = station.TncDown();
         return in;
     };
     fill(station.hooks.redraw_status_line, Action([&screens] { screens.DrawStatusLines(); }));

@@ -72,6 +72,7 @@ public:
     void Write(std::string_view text) override;
     void SetDtr(bool on) override;
     void SetRts(bool on) override;
+    bool LinkUp() override { return m_state == State::Up; }
 
 protected:
     enum class Opened { Up, Connecting, Failed };
@@ -125,5 +126,11 @@ std::unique_ptr<SerialPort> OpenReplayTnc(std::string const& name, std::string c
 // there is one, under the port name followed by "kiss".
 std::unique_ptr<SerialPort> OpenKissTnc(std::string const& name, std::unique_ptr<SerialPort> link, Clock& clock,
                                         Transcript* transcript, int receive_buffer);
+// A device that only talks: the file's bytes at the port's rate, writes dropped.
+std::unique_ptr<SerialPort> OpenPlayDevice(std::string const& name, std::string const& path,
+                                           Replay mode, int rate, Clock& clock, int receive_buffer);
+// Two ports behind one switch on DTR: DTR high connects high, DTR low connects low.
+// What a side sends while it is not connected is lost.
+std::unique_ptr<SerialPort> MakeSwitchPort(std::unique_ptr<SerialPort> high, std::unique_ptr<SerialPort> low);
 
 }  // namespace platform

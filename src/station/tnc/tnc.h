@@ -62,6 +62,8 @@ public:
     void Attach(std::unique_ptr<platform::SerialPort> port, std::string rate_text);
     void Detach();
     bool IsOpen() const { return m_port != nullptr; }
+    // A port is attached and its link is up (a lost TCP TNC or device is not).
+    bool LinkUp() { return m_port && m_port->LinkUp(); }
     platform::SerialPort* Port() { return m_port.get(); }
     std::string const& RateText() const { return m_rate; }
     void SetRateText(std::string rate_text) { m_rate = std::move(rate_text); }
