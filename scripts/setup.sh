@@ -13,6 +13,7 @@ packages=(
   xvfb xauth                 # a virtual display to check the window backend
   clang libclang-rt-14-dev   # fuzz targets and sanitizer runtimes
   libax25-dev                # checks the AX.25 address bytes in the tests
+  dpkg-dev lintian man-db    # the .deb: its dependencies, its check, the man pages
 )
 install_packages "${packages[@]}"
 
