@@ -90,10 +90,11 @@ public:
     std::string const& AssemblyBuffer() const { return m_assembly; }
     // Before a command whose answer is read back: no old partial line in front of it.
     void ClearAssembly() { m_assembly.clear(); }
+    // The run is over (headless runs): every wait and read gives up at once.
+    bool Over() const { return m_time_is_up && m_time_is_up(); }
 
 private:
     void Wait(double seconds);
-    bool Over() const { return m_time_is_up && m_time_is_up(); }
 
     platform::Clock& m_clock;
     std::function<bool()> m_time_is_up;
@@ -167,8 +168,11 @@ constexpr int ReceiveThreshold = 10;
 bool ReceiveReady(TncChannel& tnc);
 
 // Longest stretch the receive step keeps the loop from the keyboard when the TNC
-// never stops sending; the next pass comes straight back.
+// never stops sending; the next pass comes straight back. The slice is counted in
+// lines too: a virtual clock stands still while lines are read, and a fast link can
+// fill a slice of any length.
 constexpr double ReceiveSlice_s = 3.0;
+constexpr int ReceiveSliceLines = 256;
 
 constexpr int MaxRemainders = 8;
 
