@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -239,6 +240,56 @@ TEST_F(TalkingTncRun, EndsOnTimeInRealTime) {
     EXPECT_LT(took_s, 2 + 1.5);
     EXPECT_GT(tnc.Sent(), 0);
     EXPECT_TRUE(fs::exists(m_dir / "t.txt"));
+}
+
+// ---- refused at start ----
+
+// Every file of a tree with its contents, to see that a refused run wrote nothing.
+std::map<std::string, std::string> tree_of(fs::path const& root) {
+    std::map<std::string, std::string> files;
+    for (auto const& entry : fs::recursive_directory_iterator(root))
+        files[fs::relative(entry.path(), root).string()] = entry.is_regular_file() ? ReadFile(entry.path()) : "";
+    return files;
+}
+
+using RefusedRun = test_support::DemoHomeRun;
+
+// One line on stderr, exit 2, nothing in the home or the work directory touched.
+void expect_refused(fs::path const& dir, std::vector<std::string> const& args, std::string const& message) {
+    auto const home_before = tree_of(dir / "home");
+    auto const dir_before = tree_of(dir);
+    std::vector<std::string> full = {"--home", "home", "--run-for", "5"};
+    full.insert(full.end(), args.begin(), args.end());
+    Outcome const r = RunVorn(full, dir);
+    EXPECT_EQ(r.exit_code, 2) << r.output;
+    EXPECT_EQ(r.output, message);
+    EXPECT_EQ(tree_of(dir / "home"), home_before) << message;
+    EXPECT_EQ(tree_of(dir), dir_before) << message;
+}
+
+TEST_F(RefusedRun, OutputsThatCannotBeWritten) {
+    fs::create_directory(m_dir / "folder");
+    WriteFile(m_dir / "plain", "a file\n");
+    struct Case {
+        std::vector<std::string> args;
+        char const* message;
+    };
+    Case const cases[] = {
+        {{"--trace", "folder"}, "vorn: --trace folder: is a directory\n"},
+        {{"--dump-tables", "missing/t.txt"}, "vorn: --dump-tables missing/t.txt: no such file or directory\n"},
+        {{"--dump-screen", "plain/s.txt"}, "vorn: --dump-screen plain/s.txt: not a directory\n"},
+        {{"--screenshot", "folder/"}, "vorn: --screenshot folder/: is a directory\n"},
+        // A good output named before a bad one is not left behind.
+        {{"--dump-screen", "good.txt", "--trace", "folder"}, "vorn: --trace folder: is a directory\n"},
+        {{"--trace", "missing/\x1b[2J"}, "vorn: --trace missing/^[[2J: no such file or directory\n"},
+    };
+    for (Case const& c : cases) expect_refused(m_dir, c.args, c.message);
+    // Where permissions hold for this user, a file it may not write.
+    if (::geteuid() != 0) {
+        WriteFile(m_dir / "locked", "");
+        fs::permissions(m_dir / "locked", fs::perms::owner_read);
+        expect_refused(m_dir, {"--trace", "locked"}, "vorn: --trace locked: permission denied\n");
+    }
 }
 
 }  // namespace
