@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -187,12 +188,20 @@ public:
 
 private:
     void Serve() {
-        auto const give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        std::string block;
-        for (int i = 0; i < 100; ++i) {
-            block.append("K7TST-").append(std::to_string(i % 16)).append(">VORN,WIDE2-1:!4530.00N/12240.");
-            block.append(std::to_string(10 + i % 80)).append("W-flood line\r\n");
-        }
+        auto const start = std::chrono::steady_clock::now();
+        auto const give_up = start + std::chrono::minutes(1);
+        // Each line says in which second of the flood it was sent.
+        auto block_of = [](long second) {
+            std::string block;
+            for (int i = 0; i < 100; ++i) {
+                block.append("K7TST-").append(std::to_string(i % 16)).append(">VORN,WIDE2-1:!4530.00N/12240.");
+                block.append(std::to_string(10 + i % 80)).append("W-flood second ").append(std::to_string(second));
+                block.append("\r\n");
+            }
+            return block;
+        };
+        long second = 0;
+        std::string block = block_of(second);
         while (!m_stop && std::chrono::steady_clock::now() < give_up) {
             pollfd p{m_listen, POLLIN, 0};
             if (::poll(&p, 1, 50) <= 0) continue;
@@ -201,6 +210,8 @@ private:
             while (!m_stop && std::chrono::steady_clock::now() < give_up) {
                 pollfd w{peer, POLLOUT, 0};
                 if (::poll(&w, 1, 50) <= 0) continue;
+                long const now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+                if (now != second) block = block_of(second = now);
                 long const n = ::send(peer, block.data(), block.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
                 if (n < 0 && errno != EAGAIN) break;
                 if (n > 0) m_sent += n;
@@ -223,9 +234,39 @@ TEST_F(TalkingTncRun, EndsOnTheVirtualClock) {
     Outcome const r = RunVorn({"--home", "home", "--port", tnc.Target(), "--clock", "2024-05-18 08:00:00",
                                "--run-for", "3", "--trace", "t.txt"},
                               m_dir);
+    // The virtual run may be over before the first characters cross the socket; the
+    // receive step's own tests hold a link that never runs dry.
     EXPECT_EQ(r.exit_code, 0) << r.output;
-    EXPECT_GT(tnc.Sent(), 0);
     EXPECT_TRUE(fs::exists(m_dir / "t.txt"));
+}
+
+// Peak memory of the largest program this test has waited for, in kilobytes.
+long children_peak_kb() {
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    return usage.ru_maxrss;
+}
+
+// A TNC sending as fast as it can for the whole run: the excess is dropped, but lines
+// are decoded in every second of it, and memory stays where a quiet run has it.
+TEST_F(TalkingTncRun, AFloodIsDecodedThroughoutInBoundedMemory) {
+    Outcome const quiet = RunVorn({"--home", "home", "--run-for", "1", "--trace", "q.txt"}, m_dir);
+    ASSERT_EQ(quiet.exit_code, 0) << quiet.output;
+    long const quiet_kb = children_peak_kb();
+    TalkingTnc tnc;
+    Outcome const r = RunVorn({"--home", "home", "--port", tnc.Target(), "--realtime", "--run-for", "10",
+                               "--trace", "t.txt"},
+                              m_dir);
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    std::string const trace = ReadFile(m_dir / "t.txt");
+    // Start-up (the TNC's initialization) takes the first seconds.
+    for (int second = 3; second <= 8; ++second) {
+        std::string const mark = "flood second " + std::to_string(second) + "\n";
+        size_t count = 0;
+        for (size_t at = trace.find(mark); at != std::string::npos; at = trace.find(mark, at + 1)) ++count;
+        EXPECT_GT(count, 100u) << "second " << second;
+    }
+    EXPECT_LT(children_peak_kb() - quiet_kb, 64 * 1024);
 }
 
 TEST_F(TalkingTncRun, EndsOnTimeInRealTime) {
@@ -289,6 +330,99 @@ TEST_F(RefusedRun, OutputsThatCannotBeWritten) {
         WriteFile(m_dir / "locked", "");
         fs::permissions(m_dir / "locked", fs::perms::owner_read);
         expect_refused(m_dir, {"--trace", "locked"}, "vorn: --trace locked: permission denied\n");
+    }
+}
+
+// A damaged home: one line on stderr naming the file (and line) and why, the exit code,
+// and nothing written into the home.
+TEST_F(RefusedRun, DamagedHomesSayWhatIsWrong) {
+    struct Case {
+        char const* name;
+        void (*damage)(fs::path const& home);
+        char const* message;
+        int exit_code;
+    };
+    Case const cases[] = {
+        {"NoMapList", [](fs::path const& h) { fs::remove(h / "MAPLIST.USA"); },
+         "vorn: home/MAPLIST.USA: map list not found\n", 1},
+        {"EmptyMapList", [](fs::path const& h) { WriteFile(h / "MAPLIST.USA", ""); },
+         "vorn: home/MAPLIST.USA: not a map list (no \"* BEGIN *\" line)\n", 1},
+        {"GarbageMapList", [](fs::path const& h) { WriteFile(h / "MAPLIST.USA", noise(3000)); },
+         "vorn: home/MAPLIST.USA: not a map list (no \"* BEGIN *\" line)\n", 1},
+        {"MapListOfNoMaps",
+         [](fs::path const& h) {
+             std::string const list = ReadFile(h / "MAPLIST.USA");
+             WriteFile(h / "MAPLIST.USA", list.substr(0, list.find("* BEGIN *") + 11));
+         },
+         "vorn: home/MAPLIST.USA: map list names no maps\n", 1},
+        {"MapListIsAFolder",
+         [](fs::path const& h) {
+             fs::remove(h / "MAPLIST.USA");
+             fs::create_directory(h / "MAPLIST.USA");
+         },
+         "vorn: home/MAPLIST.USA: map list cannot be read\n", 1},
+        {"NoMapFolder", [](fs::path const& h) { fs::remove_all(h / "MAPS"); },
+         "vorn: home/MAPS: map folder not found\n", 1},
+        {"UnreadableMaps",
+         [](fs::path const& h) {
+             for (auto const& map : std::vector<fs::directory_entry>(fs::directory_iterator(h / "MAPS"), {})) {
+                 fs::remove(map.path());
+                 fs::create_directory(map.path());
+             }
+         },
+         "vorn: home/MAPS/PACNW.MAP: map cannot be read\n", 1},
+        {"EmptyConfiguration", [](fs::path const& h) { WriteFile(h / "CFIG73c.VRN", ""); },
+         "vorn: home/CFIG73c.VRN line 1: the file is empty\n", 0},
+        {"ShortConfiguration",
+         [](fs::path const& h) {
+             std::string const text = ReadFile(h / "CFIG73c.VRN");
+             size_t at = 0;
+             for (int line = 0; line < 10; ++line) at = text.find('\n', at) + 1;
+             WriteFile(h / "CFIG73c.VRN", text.substr(0, at));
+         },
+         "vorn: home/CFIG73c.VRN line 11: the file ends after line 10\n", 0},
+        {"GarbageConfiguration", [](fs::path const& h) { WriteFile(h / "CFIG73c.VRN", noise(2000)); },
+         "vorn: home/CFIG73c.VRN line 1: control characters\n", 0},
+        {"NulConfiguration", [](fs::path const& h) { WriteFile(h / "CFIG73c.VRN", std::string(2000, '\0')); },
+         "vorn: home/CFIG73c.VRN line 1: control characters\n", 0},
+        {"WordsForNumbers",
+         [](fs::path const& h) {
+             std::string text = ReadFile(h / "CFIG73c.VRN");
+             size_t const line5 = text.find("0,0");
+             WriteFile(h / "CFIG73c.VRN", text.replace(line5, 3, "xyz,abc"));
+         },
+         "vorn: home/CFIG73c.VRN line 5: \"xyz\" is not a number\n", 0},
+        {"ConfigurationIsAFolder",
+         [](fs::path const& h) {
+             fs::remove(h / "CFIG73c.VRN");
+             fs::create_directory(h / "CFIG73c.VRN");
+         },
+         "vorn: home/CFIG73c.VRN: is a directory\n", 2},
+        {"PortBeyondFour", [](fs::path const& h) { WriteFile(h / "PORTS.CFG", "# ports\nCOM5=/dev/ttyS4\n"); },
+         "vorn: home/PORTS.CFG line 2: no port COM5 in \"COM5=/dev/ttyS4\" (COM1 to COM4)\n", 2},
+        {"UnknownKindOfTarget",
+         [](fs::path const& h) { WriteFile(h / "PORTS.CFG", "COM1=udp:127.0.0.1:8001\n"); },
+         "vorn: home/PORTS.CFG line 1: unknown kind of target \"udp:\" in \"COM1=udp:127.0.0.1:8001\" (a device, "
+         "tcp:, kiss:, kiss-tcp:, replay:, replay-loop:, play:, play-loop: or switch:)\n",
+         2},
+        {"HostileMapping", [](fs::path const& h) { WriteFile(h / "PORTS.CFG", "COM1\x1b[31m\n"); },
+         "vorn: home/PORTS.CFG line 1: bad port mapping \"COM1^[[31m\" (use COM1=/dev/ttyS0)\n", 2},
+        {"PortsFileIsAFolder",
+         [](fs::path const& h) {
+             fs::remove(h / "PORTS.CFG");
+             fs::create_directory(h / "PORTS.CFG");
+         },
+         "vorn: home/PORTS.CFG: is a directory\n", 2},
+    };
+    for (Case const& c : cases) {
+        fs::remove_all(m_dir / "home");
+        fs::copy(DEMO_HOME, m_dir / "home", fs::copy_options::recursive);
+        c.damage(m_dir / "home");
+        auto const before = tree_of(m_dir / "home");
+        Outcome const r = RunVorn({"--home", "home", "--run-for", "5", "--clock", "2024-05-18 08:00:00"}, m_dir);
+        EXPECT_EQ(r.exit_code, c.exit_code) << c.name << ": " << r.output;
+        EXPECT_EQ(r.output, c.message) << c.name;
+        EXPECT_EQ(tree_of(m_dir / "home"), before) << c.name;
     }
 }
 
