@@ -322,7 +322,7 @@ int RunHarnessed(int argc, char** argv, std::string const& program_usage, int (*
             devices->WriteScreenOutputs();
             return true;
         } catch (std::exception const& e) {
-            std::cerr << program << ": " << e.what() << "\n";
+            std::cerr << program << ": " << ForMessage(e.what(), MessageLineLimit) << "\n";
             return false;
         }
     };
@@ -339,11 +339,11 @@ int RunHarnessed(int argc, char** argv, std::string const& program_usage, int (*
         return write_outputs() ? code : 1;
     } catch (StartError const& e) {
         write_outputs();
-        std::cerr << program << ": " << e.what() << "\n";
+        std::cerr << program << ": " << ForMessage(e.what(), MessageLineLimit) << "\n";
         return 2;
     } catch (std::exception const& e) {
         write_outputs();
-        std::cerr << program << ": " << e.what() << "\n";
+        std::cerr << program << ": " << ForMessage(e.what(), MessageLineLimit) << "\n";
         return 1;
     }
 }

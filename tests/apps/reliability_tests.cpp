@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -424,6 +425,42 @@ TEST_F(RefusedRun, DamagedHomesSayWhatIsWrong) {
         EXPECT_EQ(r.output, c.message) << c.name;
         EXPECT_EQ(tree_of(m_dir / "home"), before) << c.name;
     }
+}
+
+// Outside text quoted in a message can neither drive the terminal nor run on.
+TEST_F(RefusedRun, HostileTextIsEscapedAndCut) {
+    WriteFile(m_dir / "escape.keys", "a <\x1b]0;owned\x07" + std::string(5u << 20, 'A') + ">\n");
+    struct Case {
+        std::vector<std::string> args;
+        char const* start;
+    };
+    Case const cases[] = {
+        {{"--keys", "escape.keys"}, "vorn: key script: unknown token <^[]0;owned^GAAA"},
+        {{"--keys", "missing\x1b[2J.keys"}, "vorn: key script \"missing^[[2J.keys\" not found"},
+        {{"--run-for", "\x1b[31m" + std::string(5000, '9')}, "vorn: --run-for needs a number of seconds, not \"^[[31m99"},
+    };
+    for (Case const& c : cases) {
+        std::vector<std::string> args = {"--home", "home"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Outcome const r = RunVorn(args, m_dir);
+        EXPECT_EQ(r.exit_code, 2) << c.start;
+        EXPECT_EQ(r.output.rfind(c.start, 0), 0u) << r.output.substr(0, 300);
+        EXPECT_EQ(r.output.find('\x1b'), std::string::npos);
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1);
+        EXPECT_LT(r.output.size(), 450u);
+    }
+}
+
+// A key script costs about its own size: ten megabytes of typed text.
+TEST_F(RefusedRun, ALongKeyScriptKeepsMemoryNearItsSize) {
+    WriteFile(m_dir / "short.keys", "\"abc\"\n");
+    ASSERT_EQ(RunVorn({"--home", "home", "--run-for", "1", "--keys", "short.keys"}, m_dir).exit_code, 0);
+    long const small_kb = children_peak_kb();
+    WriteFile(m_dir / "long.keys", "\"" + std::string(10u << 20, 'x') + "\"\n");
+    Outcome const r = RunVorn({"--home", "home", "--run-for", "1", "--keys", "long.keys"}, m_dir);
+    EXPECT_EQ(r.exit_code, 0) << r.output.substr(0, 300);
+    // The file read whole, the script kept: a few times ten megabytes at most.
+    EXPECT_LT(children_peak_kb() - small_kb, 64 * 1024);
 }
 
 }  // namespace

@@ -66,7 +66,9 @@ Machine MachineOf(platform::Devices& d) {
         [&d] { return d.TimeIsUp(); },
         d.options.program_args,
         [&d] { return d.QuitRequested(); },
-        [&d](std::string const& line) { std::cerr << d.options.program << ": " << line << "\n"; },
+        [&d](std::string const& line) {
+            std::cerr << d.options.program << ": " << platform::ForMessage(line, platform::MessageLineLimit) << "\n";
+        },
     };
 }
 
