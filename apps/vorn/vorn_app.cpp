@@ -11,6 +11,7 @@
 #include "wire_backup.h"
 #include "wire_cursor.h"
 #include "wire_decode.h"
+#include "wire_entry.h"
 #include "wire_lists.h"
 #include "wire_map.h"
 #include "wire_navigation.h"
@@ -29,7 +30,8 @@ struct Subsystems {
           transmit(std::make_unique<station::transmit::TransmitParts>(station, data->tables)),
           cursor(std::make_unique<vorn::CursorParts>(station, *map, *data, *lists)),
           navigation(std::make_unique<vorn::NavigationParts>(station, *data)),
-          backup(std::make_unique<vorn::BackupParts>(station, *data, *lists)) {}
+          backup(std::make_unique<vorn::BackupParts>(station, *data, *lists)),
+          entry(std::make_unique<vorn::EntryParts>(station, *data)) {}
     std::unique_ptr<vorn::DecodeParts> data;
     std::unique_ptr<vorn::MapParts> map;
     std::unique_ptr<vorn::ListParts> lists;   // message lists and list screens
@@ -37,6 +39,7 @@ struct Subsystems {
     std::unique_ptr<vorn::CursorParts> cursor;   // the map cursor, hooking and find
     std::unique_ptr<vorn::NavigationParts> navigation;   // GPS receivers and device polling
     std::unique_ptr<vorn::BackupParts> backup;   // backup, track history and log files
+    std::unique_ptr<vorn::EntryParts> entry;     // object and position entry, SHOW JUST
 };
 
 // Connects the subsystems that live outside the core: decoding (hooks.receive.do_rcv_pkt,
@@ -55,6 +58,7 @@ void ConnectSubsystems(station::core::Station& station, station::core::Commands&
     vorn::ConnectCursor(station, commands, *parts.map, *parts.lists, *parts.cursor);
     vorn::ConnectNavigation(station, commands, *parts.data, *parts.navigation);
     vorn::ConnectBackup(station, commands, *parts.data, *parts.map, *parts.lists, *parts.backup);
+    vorn::ConnectEntry(station, commands, *parts.map, *parts.lists, *parts.transmit, *parts.entry);
 }
 
 // --dump-tables and --trace, written through the subsystems that own the tables and the
