@@ -12,6 +12,7 @@
 #include "formats/lines.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
+#include "platform/serial.h"
 #include "platform/speaker.h"
 
 namespace {
@@ -29,7 +30,8 @@ protected:
         fs::copy_file(fs::path(TEST_DATA_DIR) / "three.map", root / "MAPS" / "THREE.MAP");
         home = std::make_unique<platform::Home>(root);
         session = std::make_unique<editor::Session>(
-            editor::SessionIo{screen, keys, clock, speaker, *home, [this] { return keys.Empty(); }});
+            editor::SessionIo{screen, keys, clock, speaker, *home, [this] { return keys.Empty(); },
+                              [this](std::string_view) { return OpenPort(); }});
         session->Start();
     }
     ~EditorSession() override { fs::remove_all(root); }
@@ -47,6 +49,13 @@ protected:
         while (!keys.Empty() && session->Pass()) {
         }
     }
+    // Channel 1 for a digitizer or mouse is the test's fake port; the test keeps a
+    // pointer to feed it.
+    std::unique_ptr<platform::SerialPort> OpenPort() {
+        auto p = std::make_unique<platform::FakeSerialPort>();
+        port = p.get();
+        return p;
+    }
     std::string MapFile(std::string const& name = "THREE.MAP") { return test_support::ReadFile(root / "MAPS" / name); }
     editor::Editor& E() { return session->State(); }
 
@@ -57,6 +66,7 @@ protected:
     fs::path root;
     std::unique_ptr<platform::Home> home;
     std::unique_ptr<editor::Session> session;
+    platform::FakeSerialPort* port = nullptr;
 };
 
 // ---------------------------------------------------------------- the key table
