@@ -649,7 +649,7 @@ void Session::TrackOverlay() {
 void Session::PlotTrack() {
     Editor const& e = *m_e;
     ToolState const& t = m_tools;
-    double const radius = e.range < 2 ? 6 / e.range : 3;
+    double const radius = TrackDotRadius(e.range);
     for (formats::TrackPosition const& p : t.track) {
         m_io.screen.Circle(Pixel(GeoToScreen(e, static_cast<float>(p.lat_deg), static_cast<float>(p.lon_deg))), radius,
                            platform::LightMagenta);

@@ -146,9 +146,10 @@ TEST_F(ZorlinRun, QuitsWithTheQuitGuard) {
     EXPECT_EQ(Map("SALEM.MAP"), original);
 }
 
-// The tablet on COM1 through the stand-in device: two reference clicks, then reports
-// that add points, a line with no comma, garbage, a move-only click, a button that
-// begins a Red Rd line, and a last line cut short with no end.
+// The tablet on COM1 through the stand-in device: two reference clicks, then a report
+// that only moves the cursor after F1, a line with no comma, garbage, a move-only
+// click, reports that add points, a button that begins a Red Rd line, and a last line
+// cut short with no end.
 TEST_F(ZorlinRun, DigitizerReportsThroughAPlayedPort) {
     fs::copy_file(fs::path(SOURCE_ROOT) / "tests" / "editor" / "data" / "three.map", m_dir / "home" / "MAPS" / "THREE.MAP");
     WriteFile(m_dir / "home" / "tablet.txt",
@@ -159,7 +160,7 @@ TEST_F(ZorlinRun, DigitizerReportsThroughAPlayedPort) {
     // Upper reference 45 30' N 123 W, lower 44 30' N 122 W: a tablet step is 1/3000
     // degree, so the reports land on whole map pixels of the 1000 ppd map.
     Zorlin(R"(<Space> "MAPS\THREE" <Enter> <A-O> D <Enter> <Enter> <Enter> <wait 2> <Enter> "45,30" <Enter> )"
-           R"("123,0" <Enter> "44,30" <Enter> "122,0" <Enter> <wait 5> <Enter> <wait 15> <C-S> "MAPS\DIGI" <Enter>)",
+           R"("123,0" <Enter> "44,30" <Enter> "122,0" <Enter> <wait 5> <Enter> <F1> <wait 15> <C-S> "MAPS\DIGI" <Enter>)",
            "digi");
     auto map = std::make_unique<formats::EditorMap>();
     std::string const text = Map("DIGI.MAP");
@@ -172,7 +173,7 @@ TEST_F(ZorlinRun, DigitizerReportsThroughAPlayedPort) {
         points += std::to_string(map->points[i].y);
         points += ' ';
     }
-    EXPECT_EQ(points, "0,4 100,100 333,333 833,833 200,100 300,150 0,11 150,300 250,350 0,7 400,400 0,4 167,167 333,0 0,0 ");
+    EXPECT_EQ(points, "0,4 100,100 833,833 200,100 300,150 0,11 150,300 250,350 0,7 400,400 0,4 167,167 333,0 0,0 ");
     EXPECT_EQ(map->names[4], "Red Rd");
 }
 
