@@ -379,19 +379,35 @@ void Session::Note(std::string_view text, uint8_t colour) {
     m_con.Print(NoteRow, 1, text, colour);
 }
 
+namespace {
+
+constexpr std::string_view MapDirectoryLines[] = {
+    "Lists the files that match a file specification, such as MAPS\\*.MAP.",
+    "A path may be given in front of the name; * and ? stand for any characters.",
+    "The directory of the station program, \\VORN, is the home directory.",
+    "Hit ENTER alone for the default specification.",
+};
+
+}  // namespace
+
 void Session::Directory(std::string_view title, std::string_view default_spec) {
+    Directory(title, MapDirectoryLines, default_spec, {});
+}
+
+void Session::Directory(std::string_view title, std::span<std::string_view const> lines,
+                        std::string_view default_spec, std::string_view add_ext) {
     platform::Screen& screen = m_io.screen;
     screen.Clear();
     screen.Print(2, 10, title, platform::Yellow);
-    screen.Print(4, 5, "Lists the files that match a file specification, such as MAPS\\*.MAP.");
-    screen.Print(5, 5, "A path may be given in front of the name; * and ? stand for any characters.");
-    screen.Print(6, 5, "The directory of the station program, \\VORN, is the home directory.");
-    screen.Print(7, 5, "Hit ENTER alone for the default specification.");
-    std::string spec = trimmed(m_con.Ask("Enter Filespec for searching the DIRECTORY (" + std::string(default_spec) + ")", 9));
+    int row = 4;
+    for (std::string_view line : lines) screen.Print(row++, 5, line);
+    std::string spec = trimmed(m_con.Ask("Enter Filespec for searching the DIRECTORY (" + std::string(default_spec) + ")", row + 1));
     if (m_con.Cut()) return;
     if (spec.empty()) spec = default_spec;
+    if (!add_ext.empty() && spec.find('.') == std::string::npos) spec += add_ext;
     std::vector<std::string> const names = m_io.home.List(HomeName(spec));
-    int row = 11, col = 1;
+    row += 3;
+    int col = 1;
     for (std::string const& name : names) {
         if (row > NoteRow - 1) break;
         screen.Print(row, col, name.substr(0, 15));

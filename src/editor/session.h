@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -111,6 +112,10 @@ private:
     // Tone 1 and a note: the command could not be carried out.
     void Refuse(std::string_view note);
     void Directory(std::string_view title, std::string_view default_spec);
+    // A directory screen: explanation lines, the file specification asked (add_ext
+    // put on one without a "."), the matching names.
+    void Directory(std::string_view title, std::span<std::string_view const> lines, std::string_view default_spec,
+                   std::string_view add_ext);
 
     // commands
     void Help();

@@ -601,31 +601,16 @@ void Session::TrackOverlay() {
         name = trimmed(m_con.Ask("Which history file to load (ENTER for list, Q to quit)", PromptRow));
         if (m_con.Cut() || name == "Q") return;
         if (!name.empty()) break;
-        platform::Screen& screen = m_io.screen;
-        screen.Clear();
-        screen.Print(2, 10, "HISTORY FILES DIRECTORY", platform::Yellow);
-        screen.Print(4, 5, "Track histories are saved by VORN as HSTS\\TKddhhmm.HST: day, hour and minute.");
-        screen.Print(5, 5, "The map editor plots the positions of one file as purple dots over the map.");
-        screen.Print(6, 5, "Files of one trip can be joined with any text editor.");
-        std::string spec = trimmed(m_con.Ask("Enter Filespec for searching the DIRECTORY (\\vorn\\*.hst)", 8));
+        static constexpr std::string_view Lines[] = {
+            "Track histories are saved by VORN as HSTS\\TKddhhmm.HST: day, hour and minute.",
+            "The map editor plots the positions of one file as purple dots over the map.",
+            "Files of one trip can be joined with any text editor.",
+        };
+        Directory("HISTORY FILES DIRECTORY", Lines, "\\vorn\\*.hst", ".HST");
         if (m_con.Cut()) return;
-        if (spec.empty()) spec = "\\vorn\\*.hst";
-        if (spec.find('.') == std::string::npos) spec += ".HST";
-        std::vector<std::string> const names = m_io.home.List(HomeName(spec));
-        int row = 10, col = 1;
-        for (std::string const& n : names) {
-            if (row > NoteRow - 1) break;
-            screen.Print(row, col, n.substr(0, 15));
-            col += 16;
-            if (col > 65) {
-                col = 1;
-                ++row;
-            }
-        }
-        if (names.empty()) screen.Print(row, 1, "File not found");
         e.mode = ScreenMode::Help;
     }
-    if (name.find('.', 1) == std::string::npos) name += ".hst";
+    if (name.find('.', 2) == std::string::npos) name += ".hst";
     name = common::Upper(name);
     m_last_file = name;
     formats::FileLines in(m_io.home.Resolve(HomeName(name)));   // missing: the error handler says so
