@@ -69,7 +69,8 @@ protected:
         std::ofstream(m_dir / "quiet.cap") << "# nothing on the channel\n";
     }
     // The demo configuration with its device lines (11, 12) and periods (17) replaced.
-    void Configure(std::string const& device, std::string const& sharing, std::string const& periods) {
+    void Configure(std::string const& device, std::string const& sharing, std::string const& periods,
+                   std::string const& dgps_arnav = "0,0") {
         fs::path const cfig = m_dir / "home" / "CFIG73c.VRN";
         std::istringstream in(ReadFile(cfig));
         std::string text, line;
@@ -77,6 +78,7 @@ protected:
             if (number == 11) line = device + "\r";
             if (number == 12) line = sharing + "\r";
             if (number == 17) line = periods + "\r";
+            if (number == 18) line = dgps_arnav + "\r";
             text += line + "\n";
         }
         test_support::WriteFile(cfig, text);
@@ -166,6 +168,18 @@ TEST_F(ReceiverRun, SharedPortSwitchesOnDtrAndTimesOutWhenTheReceiverIsSilent) {
     EXPECT_EQ(screen.substr(0, screen.find('\n')).find("HSP PORT TIME OUT"), 60u) << screen;
     EXPECT_NE(own_record(m_dir / "tables.txt").find("4457."), std::string::npos);
     EXPECT_FALSE(position_reports(writes).empty());
+}
+
+TEST_F(ReceiverRun, DgpsCorrectionsHeardOnTheAirGoToTheReceiver) {
+    Configure("-1,\"COM2:\"", "0,0,\"4800\"", "30,60", "-1,0");
+    std::ofstream(m_dir / "dgps.cap") << "[+10] RTCM>DGPS,RELAY*:fX@Correction\n";
+    Outcome const r = Run({"COM1=replay:dgps.cap", "COM2=play:receiver.nmea"}, "20");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    std::vector<Write> to_receiver;
+    for (Write const& w : transcript(m_dir / "t.txt"))
+        if (w.port == "COM2:") to_receiver.push_back(w);
+    ASSERT_EQ(to_receiver.size(), 1u) << ReadFile(m_dir / "t.txt");
+    EXPECT_EQ(to_receiver[0].bytes, "fX@Correction");   // as heard, no line end
 }
 
 // A receiver at the wrong baud rate, NUL bytes and an endless line after one good fix:
