@@ -17,7 +17,7 @@ struct StationHooks {
     std::function<void()> title_help_box;          // the on-screen help box under the title
     std::function<void()> load_map_list;           // map list file (settings.map_list_name)
     std::function<void()> select_and_load_map;     // the first map
-    std::function<void()> load_backup;             // "/B": the shared directory + "BACKUP.BK"
+    std::function<void()> load_backup;             // "/B": "BAKS\BACKUP.BK", the file quitting writes
     std::function<void()> init_tnc;                // TNC initialization after the channel opened
     std::function<void()> show_positions_list;     // with a navigation receiver configured
     // Status line and device line; when empty the core draws its own.
@@ -49,11 +49,19 @@ struct StationHooks {
     std::function<void()> idle_cursor;             // every keyboard step, before the key is looked at
     std::function<void()> navigation_device;       // second channel: GPS or LORAN
     std::function<void()> weather_df_device;       // second channel: weather station or DF unit
+    // The readers the device polling (weather_df_device) runs when a reading is due:
+    // each reads its unit on the port given into the own record, table entry 0, which
+    // the polling then stores and draws. The DF reader's mode is 2 on the second
+    // channel and 1 on the TNC port (a unit signalling on DSR); since_s is the time
+    // since the last reading. after_weather runs the weather read-out and alarm check.
+    std::function<void(platform::SerialPort& port)> read_weather;
+    std::function<void(platform::SerialPort& port, int mode, float since_s)> read_df;
+    std::function<void()> after_weather;
     std::function<void()> street_output;
 
     // ---- quitting and the end of a run
     std::function<void()> restore_tnc;             // "SYSTEM\RESTORE.TNC"
-    std::function<void()> save_backup;             // "BACKUP.BK"
+    std::function<void()> save_backup;             // "BAKS\BACKUP.BK"
     std::function<void()> close_files;             // before a fatal dump
     std::function<void(std::string const& path)> dump_tables;   // --dump-tables
     std::function<void(std::string const& path)> write_trace;   // --trace
