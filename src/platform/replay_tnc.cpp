@@ -11,7 +11,11 @@
 //   [+30] W1XYZ>VORN:>on the air                held until 30 s after the start
 //   [+60]                                       a pause only: nothing is sent
 // Each line goes out with CR LF. In the looping form each pass starts where the
-// previous one ended, and its [+S] times count from there.
+// previous one ended, and its [+S] times count from there. The capture starts only
+// once the station has taken the TNC into converse mode for the first time, so
+// that the flush at the end of its initialization cannot swallow the first lines;
+// the first pass's [+S] times still count from the moment the port opened. A
+// capture already printing, or one nobody talks to, just plays.
 //
 // The same playback stands in for a device that only talks (a GPS receiver, a
 // weather station, a DF unit): its file's bytes go out as they are, line ends
@@ -193,6 +197,17 @@ public:
         if (!m_tnc) return;
         double now = m_clock.Uptime();
         Advance(now);
+        if (!m_talked && !text.empty()) {
+            m_talked = true;
+            // Not a character of the capture printed yet: it starts over after the
+            // first converse command instead.
+            if (!m_capture_printed) {
+                if (m_sending && m_send_is_capture) m_sending = false;
+                m_next = 0;
+                m_line_free_s = std::max(m_line_free_s, now);
+                m_capture_from_s = Never;
+            }
+        }
         for (char c : text) Take(c, now);
     }
 
@@ -216,6 +231,7 @@ private:
                 auto due = static_cast<size_t>(std::min(
                     static_cast<double>(m_send.size()), std::floor(elapsed * m_chars_per_s + 1e-6)));
                 if (due > m_sent) {
+                    if (m_send_is_capture) m_capture_printed = true;
                     m_rx.Put(std::string_view(m_send).substr(m_sent, due - m_sent));
                     m_sent = due;
                 }
@@ -228,15 +244,15 @@ private:
             if (m_next < m_entries.size()) {
                 SkipPassesWhileFull(now);
                 Entry const& e = m_entries[m_next];
-                capture_at = std::max(m_line_free_s, e.held ? m_pass_start_s + e.hold_s : 0.0);
+                capture_at = std::max({m_line_free_s, m_capture_from_s, e.held ? m_pass_start_s + e.hold_s : 0.0});
             }
             double start = std::min(answer_at, capture_at);
             if (start > now) return;
             if (answer_at <= capture_at) {
-                Begin(std::move(m_answers.front().text), start);
+                Begin(std::move(m_answers.front().text), start, false);
                 m_answers.pop_front();
             } else {
-                Begin(m_entries[m_next].sent, start);
+                Begin(m_entries[m_next].sent, start, true);
                 if (++m_next == m_entries.size() && m_mode == Replay::Loop) {
                     m_next = 0;
                     m_pass_start_s = start + Duration(m_entries.back().sent);
@@ -245,7 +261,8 @@ private:
         }
     }
 
-    void Begin(std::string text, double start_s) {
+    void Begin(std::string text, double start_s, bool capture) {
+        m_send_is_capture = capture;
         m_send = std::move(text);
         m_sent = 0;
         m_send_start_s = start_s;
@@ -312,6 +329,7 @@ private:
         std::string verb = words.empty() ? std::string() : upper(words[0]);
         if (verb == "K" || is_command(verb, "CONVERSE", 4)) {
             m_converse = true;
+            if (m_capture_from_s == Never) m_capture_from_s = now + ReplayFirstLineDelaySeconds;
             return;
         }
         if (is_command(verb, "MYCALL", 2)) {
@@ -370,6 +388,12 @@ private:
 
     // The TNC's own state
     bool m_converse = false;           // powered on in command mode
+    // A capture that has not begun when the station first talks to the TNC waits for
+    // its first converse command; a port nobody talks to plays at once.
+    double m_capture_from_s = 0;
+    bool m_capture_printed = false;    // a character of the capture reached the port
+    bool m_send_is_capture = false;
+    bool m_talked = false;
     std::string m_input;
     bool m_in_burst = false;
     double m_last_ctrl_c_s = 0;
