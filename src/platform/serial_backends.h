@@ -119,9 +119,17 @@ enum class Replay { Once, Loop };
 // A stand-in TNC starts its capture this long after the first converse command, so
 // that the station's flush at the end of its initialization finds nothing to drop.
 constexpr double ReplayFirstLineDelaySeconds = 0.5;
+// The replay TNC prints monitor lines and takes TNC-2 commands, or plays as a KISS modem.
+enum class ReplayFraming { Text, Kiss };
 // path names an existing capture file; throws RunError{FileNotFound} when unreadable.
 std::unique_ptr<SerialPort> OpenReplayTnc(std::string const& name, std::string const& path,
-                                          Replay mode, int rate, Clock& clock, int receive_buffer);
+                                          Replay mode, ReplayFraming framing, int rate, Clock& clock,
+                                          int receive_buffer);
+// The TNC-2 stand-in in front of a KISS link (a serial KISS TNC, a software modem over
+// TCP, the replay TNC's KISS form). Frames it sends are noted in the transcript, when
+// there is one, under the port name followed by "kiss".
+std::unique_ptr<SerialPort> OpenKissTnc(std::string const& name, std::unique_ptr<SerialPort> link, Clock& clock,
+                                        Transcript* transcript, int receive_buffer);
 // A device that only talks: the file's bytes at the port's rate, writes dropped.
 std::unique_ptr<SerialPort> OpenPlayDevice(std::string const& name, std::string const& path,
                                            Replay mode, int rate, Clock& clock, int receive_buffer);
