@@ -11,6 +11,7 @@
 #include "wire_decode.h"
 #include "wire_lists.h"
 #include "wire_map.h"
+#include "wire_weather.h"
 
 // The station program: the core's start-up and main loop, with the Parts built in
 // other libraries connected to the core's hooks here.
@@ -23,11 +24,13 @@ struct Parts {
     explicit Parts(station::core::Station& station)
         : data(std::make_unique<vorn::DecodeParts>(station)), map(std::make_unique<vorn::MapParts>(station, *data)),
           lists(std::make_unique<vorn::ListParts>(station, *data)),
-          transmit(std::make_unique<station::transmit::TransmitParts>(station, data->tables)) {}
+          transmit(std::make_unique<station::transmit::TransmitParts>(station, data->tables)),
+          weather(std::make_unique<vorn::WeatherParts>(station, *data)) {}
     std::unique_ptr<vorn::DecodeParts> data;
     std::unique_ptr<vorn::MapParts> map;
     std::unique_ptr<vorn::ListParts> lists;   // message lists and list screens
     std::unique_ptr<station::transmit::TransmitParts> transmit;
+    std::unique_ptr<vorn::WeatherParts> weather;
 };
 
 // Connects the Parts that live outside the core: decoding (hooks.receive.do_rcv_pkt,
@@ -43,6 +46,7 @@ void ConnectParts(station::core::Station& station, station::core::Commands& comm
     vorn::ConnectLists(station, commands, *parts.data, *parts.lists);
     // The scheduler and the TNC link; the message lists send and retry through it.
     station::transmit::Connect(station, commands, *parts.transmit, &parts.data->decode, &parts.lists->messages);
+    vorn::ConnectWeather(station, commands, *parts.weather, *parts.data, *parts.map, *parts.transmit);
 }
 
 // --dump-tables and --trace, written through the Parts that own the tables and the

@@ -1,0 +1,127 @@
+#include "wire_weather.h"
+
+#include <cmath>
+#include <string>
+
+#include "platform/screen.h"
+#include "platform/serial.h"
+#include "station/core/commands.h"
+#include "station/core/station.h"
+#include "station/symbols/drw_unit.h"
+#include "station/transmit/wiring.h"
+#include "wire_decode.h"
+#include "wire_map.h"
+
+namespace vorn {
+
+namespace {
+
+namespace core = station::core;
+namespace table = station::table;
+namespace weather = station::weather;
+
+constexpr int DeviceBacklog = 80;          // characters kept waiting while not due
+constexpr int StationAlarmSignal = 14;
+
+station::decode::MapCentre centre_of(DecodeParts& data, station::Settings const& s) {
+    if (data.decode.hooks.view_centre) return data.decode.hooks.view_centre();
+    return {s.map_lat_deg, s.map_lon_deg};
+}
+
+// One input item of a backlog: up to the next comma or line end.
+void drop_item(platform::SerialPort& port) {
+    for (int i = 0; i < 256 && port.Waiting() > 0; ++i) {
+        std::string const c = port.Read(1);
+        if (c.empty() || c[0] == ',' || c[0] == '\r') return;
+    }
+}
+
+// The entry N found, as the cursor entry: the cursor goes to it and its call shows
+// three rows above the status row with the weather marker colour.
+void show_cursor_entry(core::Station& station, DecodeParts& data, MapParts& map, int index) {
+    station.run.hooked_index = -1;
+    station::StationRecord const& r = data.tables.Station(index);
+    station::map::GeoPoint const at = station::symbols::RecordPosition(r);
+    if (at.lat_deg != 0 || at.lon_deg != 0) map.view.cursor = {at.lat_deg, at.lon_deg};
+    core::Console& console = station.console;
+    int const row = console.BottomRow() - 3;
+    std::string text = " Cursr@ ";
+    text.append(r.Get({1, 9})).append(24, ' ');
+    console.Print(row, 1, text);
+    console.BoxCells(row, row, 1, 8, platform::LightBlue);
+}
+
+}  // namespace
+
+WeatherParts::WeatherParts(core::Station& station, DecodeParts& data)
+    : commands(station.console, station.settings, data.tables, station.machine.home) {}
+
+void WeatherDeviceStep(core::Station& station, WeatherParts& parts, DecodeParts& data, MapParts& map) {
+    station::Settings const& s = station.settings;
+    (void)map;
+    if (!(station::IsOn(s.weather_station) && station::IsOn(s.weather_input)) || !station.device) return;
+    platform::SerialPort& port = *station.device;
+    float const now = station.Now();
+    int const waiting = port.Waiting();
+    if (waiting > 1 && std::fabs(now - station.timers.device_poll_s) > s.device_poll_period_s) {
+        station.timers.device_poll_s = now;
+        station.trace.procedure = "In WXstation";
+        table::Tables& tables = data.tables;
+        station::StationRecord own = tables.Station(0);
+        weather::WeatherPort::Outcome const outcome =
+            parts.commands.port.Read(port, station.console, s, tables.clock_texts, own, tables.own_schedule, now);
+        if (outcome != weather::WeatherPort::Outcome::Reading) return;
+        station::decode::MapCentre const centre = centre_of(data, s);
+        if (weather::AlarmTest(own, s, centre.lat_deg, centre.lon_deg) == table::WeatherAlarm) tables.alarm_station = 0;
+        tables.StoreRecord(0, own);
+        parts.commands.ShowReadout(0);
+    } else if (waiting > DeviceBacklog) {
+        drop_item(port);
+    }
+}
+
+void ConnectWeather(core::Station& station, core::Commands& commands, WeatherParts& parts, DecodeParts& data,
+                    MapParts& map, station::transmit::TransmitParts& transmit) {
+    core::StationHooks& hooks = station.hooks;
+    station::Settings& settings = station.settings;
+    weather::WeatherCommands& wx = parts.commands;
+
+    // ---- heard weather reports
+    station::decode::Hooks& d = data.decode.hooks;
+    d.weather_data = [](std::string_view text) { return weather::DecodeHeardWeather(text).value_or(std::string()); };
+    d.weather_report = [&data, &settings](station::StationRecord const& record) {
+        station::decode::MapCentre const centre = centre_of(data, settings);
+        return weather::AlarmTest(record, settings, centre.lat_deg, centre.lon_deg);
+    };
+
+    // ---- the own weather station on the second channel
+    if (!hooks.weather_df_device)
+        hooks.weather_df_device = [&station, &parts, &data, &map] { WeatherDeviceStep(station, parts, data, map); };
+
+    // ---- a weather alarm sounds on every housekeeping pass until it is cleared
+    Then(hooks.station_alarm, [&station, &data] {
+        if (data.tables.alarm_raised) station.console.Beep(StationAlarmSignal);
+    });
+
+    // ---- keys
+    wx.hooks.view = [&map] {
+        return weather::NwsWindow{map.view.centre_lat_deg, map.view.centre_lon_deg, map.view.range_miles};
+    };
+    wx.hooks.show_station = [&station, &data, &map](int index) { show_cursor_entry(station, data, map, index); };
+    wx.hooks.redraw_status_line = [&station] { station.RedrawStatusLine(); };
+    wx.hooks.send_query = [&settings, &transmit] {
+        settings.query_text = "?WX?";
+        transmit.transmitter.state.query_repeats = 2;
+    };
+    commands.weather_menu = [&wx] { wx.Menu(); };
+    commands.next_weather = [&wx] { wx.NextStation(); };
+
+    // ---- the weather-symbol switch of the station drawing
+    auto& read_switches = map.painter.read_switches;
+    read_switches = [first = std::move(read_switches), &wx](station::symbols::UnitSwitches& sw) {
+        if (first) first(sw);
+        sw.weather_dots = wx.display.weather_symbols;
+    };
+}
+
+}  // namespace vorn

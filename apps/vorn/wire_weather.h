@@ -1,0 +1,39 @@
+#pragma once
+
+#include "station/weather/weather.h"
+
+namespace station::core {
+class Station;
+struct Commands;
+}  // namespace station::core
+namespace station::transmit {
+struct TransmitParts;
+}
+
+namespace vorn {
+
+struct DecodeParts;
+class MapParts;
+
+// The weather subsystem of the running station: the own weather station's readings
+// and the weather commands, made once for the run.
+struct WeatherParts {
+    WeatherParts(station::core::Station& station, DecodeParts& data);
+
+    station::weather::WeatherCommands commands;
+};
+
+// Fills the heard raw weather decoder and the alarm test of decoding, the weather
+// station's reading on the second channel (weather_df_device, when no device polling
+// filled it first), the station alarm step of the housekeeping pass, the weather keys
+// (weather_menu, next_weather) and the weather-symbol switch of the station drawing.
+void ConnectWeather(station::core::Station& station, station::core::Commands& commands, WeatherParts& parts,
+                    DecodeParts& data, MapParts& map, station::transmit::TransmitParts& transmit);
+
+// One look at the weather station on the second channel, as the main loop's device
+// step gives it: read when characters wait and the refresh period has passed, drop a
+// backlog otherwise; the own record is then stored, the read-out shown and the alarm
+// tested.
+void WeatherDeviceStep(station::core::Station& station, WeatherParts& parts, DecodeParts& data, MapParts& map);
+
+}  // namespace vorn
