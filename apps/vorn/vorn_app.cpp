@@ -13,43 +13,43 @@
 #include "wire_map.h"
 #include "wire_weather.h"
 
-// The station program: the core's start-up and main loop, with the Parts built in
+// The station program: the core's start-up and main loop, with the subsystems built in
 // other libraries connected to the core's hooks here.
 
 namespace {
 
-// The Parts' objects that live as long as the run: the station table with decoding,
+// The subsystems' objects that live as long as the run: the station table with decoding,
 // and the map screen, which draws from that table.
-struct Parts {
-    explicit Parts(station::core::Station& station)
+struct Subsystems {
+    explicit Subsystems(station::core::Station& station)
         : data(std::make_unique<vorn::DecodeParts>(station)), map(std::make_unique<vorn::MapParts>(station, *data)),
           lists(std::make_unique<vorn::ListParts>(station, *data)),
-          transmit(std::make_unique<station::transmit::TransmitParts>(station, data->tables)),
-          weather(std::make_unique<vorn::WeatherParts>(station, *data)) {}
+          transmit(std::make_unique<station::transmit::TransmitParts>(station, data->tables)) {}
     std::unique_ptr<vorn::DecodeParts> data;
     std::unique_ptr<vorn::MapParts> map;
     std::unique_ptr<vorn::ListParts> lists;   // message lists and list screens
     std::unique_ptr<station::transmit::TransmitParts> transmit;
-    std::unique_ptr<vorn::WeatherParts> weather;
+    std::unique_ptr<vorn::WeatherParts> weather;   // made by ConnectSubsystems
 };
 
-// Connects the Parts that live outside the core: decoding (hooks.receive.do_rcv_pkt,
+// Connects the subsystems that live outside the core: decoding (hooks.receive.do_rcv_pkt,
 // station_display_update, saved_record), the map list and maps (load_map_list,
 // select_and_load_map), the station table (create_tables, clock_stamps, dump_tables),
 // the backup (load_backup, save_backup), TNC initialization and restore (init_tnc,
-// restore_tnc) and the keys (dispatch_key, after_key). Each stays empty until its Part
+// restore_tnc) and the keys (dispatch_key, after_key). Each stays empty until its subsystem
 // is built.
-void ConnectParts(station::core::Station& station, station::core::Commands& commands, platform::Devices& devices,
-                  Parts& parts) {
+void ConnectSubsystems(station::core::Station& station, station::core::Commands& commands, platform::Devices& devices,
+                       Subsystems& parts) {
     vorn::ConnectDecode(station, *parts.data, !devices.options.trace.empty());
     vorn::ConnectMap(station, commands, *parts.map);
     vorn::ConnectLists(station, commands, *parts.data, *parts.lists);
     // The scheduler and the TNC link; the message lists send and retry through it.
     station::transmit::Connect(station, commands, *parts.transmit, &parts.data->decode, &parts.lists->messages);
+    parts.weather = std::make_unique<vorn::WeatherParts>(station, *parts.data);
     vorn::ConnectWeather(station, commands, *parts.weather, *parts.data, *parts.map, *parts.transmit);
 }
 
-// --dump-tables and --trace, written through the Parts that own the tables and the
+// --dump-tables and --trace, written through the subsystems that own the tables and the
 // trace; the screen outputs are written by the harness.
 void WriteRunOutputs(station::core::Station& station, platform::HarnessOptions const& options) {
     if (!options.dump_tables.empty()) {
@@ -65,12 +65,12 @@ void WriteRunOutputs(station::core::Station& station, platform::HarnessOptions c
 
 int RunVorn(platform::Devices& devices) {
     station::core::Station station(station::core::MachineOf(devices));
-    // The command keys and menus; the Parts fill the commands they carry out.
+    // The command keys and menus; the subsystems fill the commands they carry out.
     station::core::Commands commands;
     station::core::Keys keys(station, commands);
     keys.Attach();
-    Parts parts(station);
-    ConnectParts(station, commands, devices, parts);
+    Subsystems parts(station);
+    ConnectSubsystems(station, commands, devices, parts);
     int const code = station.Run();
     WriteRunOutputs(station, devices.options);
     return code;

@@ -15,7 +15,7 @@ namespace {
 namespace decode = station::decode;
 namespace lists = station::lists;
 
-// A hook another Part filled first keeps its work; ours runs after it.
+// A hook another subsystem filled first keeps its work; ours runs after it.
 template <typename... Args>
 void after(std::function<void(Args...)>& slot, std::function<void(Args...)> step) {
     if (!slot) {

@@ -17,7 +17,7 @@ public:
     // Throws StartError naming the directory when it is missing or unreadable.
     explicit Home(std::filesystem::path root);
     std::filesystem::path const& Root() const { return m_root; }
-    // The host path for a DOS name. Parts that exist are matched case-insensitively;
+    // The host path for a DOS name. Path pieces that exist are matched case-insensitively;
     // the rest are kept as written. Never leaves the home (".." parts are dropped).
     std::filesystem::path Resolve(std::string_view dos_name) const;
     bool Exists(std::string_view dos_name) const;

@@ -12,6 +12,11 @@
 //   [+60]                                       a pause only: nothing is sent
 // Each line goes out with CR LF. In the looping form each pass starts where the
 // previous one ended, and its [+S] times count from there.
+//
+// The same playback stands in for a device that only talks (a GPS receiver, a
+// weather station, a DF unit): its file's bytes go out as they are, line ends
+// included, with no comments and no TNC behaviour; only the [+S] hold at the start
+// of a line is taken out. Writes to it are dropped.
 
 #include <algorithm>
 #include <cctype>
@@ -47,21 +52,68 @@ struct Entry {
     std::string sent;        // with its CR LF; empty for a pause line
 };
 
+// A hold "[+S]" followed by a blank or by the line end; on a match sets hold_s and
+// the length of the prefix (with its blank).
+bool hold_prefix(std::string_view line, double& hold_s, size_t& length) {
+    if (line.substr(0, 2) != "[+") return false;
+    auto close = line.find(']');
+    if (close == std::string_view::npos) return false;
+    auto after = line.substr(close + 1);
+    if (!after.empty() && after.front() != ' ' && after.front() != '\r' && after.front() != '\n') return false;
+    double hold = 0;
+    auto digits = line.substr(2, close - 2);
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), hold);
+    if (ec != std::errc{} || end != digits.data() + digits.size() || !std::isfinite(hold) || hold < 0) return false;
+    hold_s = hold;
+    length = close + 1 + (!after.empty() && after.front() == ' ' ? 1 : 0);
+    return true;
+}
+
+// A capture that never sends a character plays as silence.
+void silent_if_empty(std::vector<Entry>& entries) {
+    if (std::all_of(entries.begin(), entries.end(), [](Entry const& e) { return e.sent.empty(); }))
+        entries.clear();
+}
+
+// A device's file: every byte as it is, split after each line feed.
+std::vector<Entry> load_play(std::string const& name, std::string const& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw RunError{ErrorNumber::FileNotFound, name + " play file " + path + " not found"};
+    std::string bytes;
+    char buffer[65536];
+    while (bytes.size() < MaxCaptureBytes && in.read(buffer, sizeof buffer).gcount() > 0)
+        bytes.append(buffer, static_cast<size_t>(in.gcount()));
+    std::vector<Entry> entries;
+    std::string_view rest(bytes);
+    while (!rest.empty()) {
+        auto end = rest.find('\n');
+        auto line = rest.substr(0, end == std::string_view::npos ? rest.size() : end + 1);
+        rest.remove_prefix(line.size());
+        Entry entry;
+        size_t prefix = 0;
+        if (hold_prefix(line, entry.hold_s, prefix)) {
+            entry.held = true;
+            line.remove_prefix(prefix);
+            if (line == "\n" || line == "\r\n") line = {};   // a pause only
+        }
+        entry.sent = std::string(line);
+        if (!entry.held && !entries.empty() && !entries.back().sent.empty()) {
+            entries.back().sent += entry.sent;   // one stream until the next hold
+            continue;
+        }
+        entries.push_back(std::move(entry));
+    }
+    silent_if_empty(entries);
+    return entries;
+}
+
 // "[+12.5] text" -> held 12.5 s, text; anything else is an ordinary line.
 Entry parse_line(std::string_view line) {
     Entry entry;
-    if (line.substr(0, 2) == "[+") {
-        auto close = line.find(']');
-        if (close != std::string_view::npos && (close + 1 == line.size() || line[close + 1] == ' ')) {
-            double hold = 0;
-            auto digits = line.substr(2, close - 2);
-            auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), hold);
-            if (ec == std::errc{} && end == digits.data() + digits.size() && std::isfinite(hold) && hold >= 0) {
-                entry.held = true;
-                entry.hold_s = hold;
-                line = line.substr(std::min(close + 2, line.size()));
-            }
-        }
+    size_t prefix = 0;
+    if (hold_prefix(line, entry.hold_s, prefix)) {
+        entry.held = true;
+        line.remove_prefix(prefix);
     }
     if (!line.empty()) entry.sent = std::string(line) + "\r\n";
     return entry;
@@ -81,9 +133,7 @@ std::vector<Entry> load_capture(std::string const& name, std::string const& path
         if (entry.sent.empty() && !entry.held) continue;
         entries.push_back(std::move(entry));
     }
-    // A capture that never sends a character plays as silence.
-    if (std::all_of(entries.begin(), entries.end(), [](Entry const& e) { return e.sent.empty(); }))
-        entries.clear();
+    silent_if_empty(entries);
     return entries;
 }
 
@@ -118,9 +168,9 @@ std::string call_of(std::string_view word) { return upper(word.substr(0, CallLen
 
 class ReplayTnc final : public KeptLinesPort {
 public:
-    ReplayTnc(std::string const& name, std::string const& path, Replay mode, int rate, Clock& clock,
-              int receive_buffer)
-        : m_clock(clock), m_rx(receive_buffer), m_entries(load_capture(name, path)), m_mode(mode),
+    // tnc false: a device that only plays its entries and takes no commands.
+    ReplayTnc(std::vector<Entry> entries, bool tnc, Replay mode, int rate, Clock& clock, int receive_buffer)
+        : m_clock(clock), m_rx(receive_buffer), m_entries(std::move(entries)), m_tnc(tnc), m_mode(mode),
           m_chars_per_s(std::max(rate, 1) / 10.0) {
         m_pass_start_s = m_clock.Uptime();
         m_line_free_s = m_pass_start_s;
@@ -140,6 +190,7 @@ public:
     }
 
     void Write(std::string_view text) override {
+        if (!m_tnc) return;
         double now = m_clock.Uptime();
         Advance(now);
         for (char c : text) Take(c, now);
@@ -302,6 +353,7 @@ private:
     Clock& m_clock;
     ReceiveBuffer m_rx;
     std::vector<Entry> m_entries;
+    bool m_tnc;
     Replay m_mode;
     double m_chars_per_s;
 
@@ -330,7 +382,12 @@ private:
 
 std::unique_ptr<SerialPort> OpenReplayTnc(std::string const& name, std::string const& path, Replay mode, int rate,
                                           Clock& clock, int receive_buffer) {
-    return std::make_unique<ReplayTnc>(name, path, mode, rate, clock, receive_buffer);
+    return std::make_unique<ReplayTnc>(load_capture(name, path), true, mode, rate, clock, receive_buffer);
+}
+
+std::unique_ptr<SerialPort> OpenPlayDevice(std::string const& name, std::string const& path, Replay mode, int rate,
+                                           Clock& clock, int receive_buffer) {
+    return std::make_unique<ReplayTnc>(load_play(name, path), false, mode, rate, clock, receive_buffer);
 }
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "platform/clock.h"
 #include "platform/errors.h"
@@ -146,6 +147,48 @@ std::string PortMap::TargetOf(std::string_view port_name) const {
     return found == m_targets.end() ? std::string() : found->second;
 }
 
+namespace {
+
+// One target of a mapping; a switch's two sides are targets of their own.
+std::unique_ptr<SerialPort> open_target(std::string const& name, std::string const& target, int rate,
+                                        Clock& clock, Home const* home, bool in_switch) {
+    struct FileForm {
+        char const* prefix;
+        bool device;
+        Replay mode;
+    };
+    static FileForm const file_forms[] = {
+        {"replay:", false, Replay::Once},
+        {"replay-loop:", false, Replay::Loop},
+        {"play:", true, Replay::Once},
+        {"play-loop:", true, Replay::Loop},
+    };
+    if (starts_with(target, "tcp:")) return OpenTcpPort(name, target, clock, DefaultReceiveBuffer);
+    for (auto const& form : file_forms) {
+        if (!starts_with(target, form.prefix)) continue;
+        std::string file = target.substr(std::strlen(form.prefix));
+        auto path = find_replay_file(file, home);
+        std::string kind = form.device ? " play file " : " replay file ";
+        if (path.empty()) throw RunError{ErrorNumber::FileNotFound, name + kind + file + " not found"};
+        int used = rate > 0 ? rate : FallbackRate;
+        return form.device ? OpenPlayDevice(name, path.string(), form.mode, used, clock, DefaultReceiveBuffer)
+                           : OpenReplayTnc(name, path.string(), form.mode, used, clock, DefaultReceiveBuffer);
+    }
+    if (starts_with(target, "switch:")) {
+        auto sides = std::string_view(target).substr(7);
+        auto bar = sides.find('|');
+        if (in_switch || bar == std::string_view::npos || trim(sides.substr(0, bar)).empty() ||
+            trim(sides.substr(bar + 1)).empty() || sides.find('|', bar + 1) != std::string_view::npos)
+            throw RunError{ErrorNumber::DeviceIo, name + " " + target + ": expected switch:TNCTARGET|DEVICETARGET"};
+        auto high = open_target(name, std::string(trim(sides.substr(0, bar))), rate, clock, home, true);
+        auto low = open_target(name, std::string(trim(sides.substr(bar + 1))), rate, clock, home, true);
+        return MakeSwitchPort(std::move(high), std::move(low));
+    }
+    return OpenTermiosPort(name, target, rate, clock, DefaultReceiveBuffer);
+}
+
+}  // namespace
+
 std::unique_ptr<SerialPort> OpenPort(PortMap const& map, std::string_view description, Clock& clock,
                                      Home const* home) {
     auto colon = description.find(':');
@@ -155,24 +198,77 @@ std::unique_ptr<SerialPort> OpenPort(PortMap const& map, std::string_view descri
     if (target.empty())
         throw RunError{ErrorNumber::DeviceIo,
                        name + " no device mapped (use --port " + key + "=" + device_hint(key) + ")"};
-    int rate = RateOfDescription(description);
-
-    std::unique_ptr<SerialPort> port;
-    if (starts_with(target, "tcp:")) {
-        port = OpenTcpPort(name, target, clock, DefaultReceiveBuffer);
-    } else if (starts_with(target, "replay:") || starts_with(target, "replay-loop:")) {
-        bool loop = starts_with(target, "replay-loop:");
-        std::string file = target.substr(target.find(':') + 1);
-        auto path = find_replay_file(file, home);
-        if (path.empty())
-            throw RunError{ErrorNumber::FileNotFound, name + " replay file " + file + " not found"};
-        port = OpenReplayTnc(name, path.string(), loop ? Replay::Loop : Replay::Once,
-                             rate > 0 ? rate : FallbackRate, clock, DefaultReceiveBuffer);
-    } else {
-        port = OpenTermiosPort(name, target, rate, clock, DefaultReceiveBuffer);
-    }
+    auto port = open_target(name, target, RateOfDescription(description), clock, home, false);
     port->SetNames(name, std::string(description));
     return port;
+}
+
+// ---- A switch on DTR between two ports ----
+
+namespace {
+
+class SwitchPort final : public SerialPort {
+public:
+    SwitchPort(std::unique_ptr<SerialPort> high, std::unique_ptr<SerialPort> low)
+        : m_high(std::move(high)), m_low(std::move(low)) {}
+
+    int Waiting() override {
+        Report();
+        return Connected().Waiting();
+    }
+    std::string Read(int count) override {
+        Report();
+        return Connected().Read(count);
+    }
+    void Write(std::string_view text) override { Connected().Write(text); }
+    void SetDtr(bool on) override {
+        if (on == m_dtr) return;
+        m_dtr = on;
+        Discard(Connected());
+    }
+    void SetRts(bool on) override {
+        m_high->SetRts(on);
+        m_low->SetRts(on);
+    }
+    bool Dtr() const override { return m_dtr; }
+    bool Rts() const override { return m_high->Rts(); }
+    bool Dsr() override { return Connected().Dsr(); }
+
+private:
+    SerialPort& Connected() { return m_dtr ? *m_high : *m_low; }
+
+    // What the side sent while it was cut off never reached the port. A device
+    // failure found on the way is kept for the next read instead of being lost.
+    // Bounded, so that a side that keeps sending cannot hold the program here.
+    void Discard(SerialPort& side) {
+        for (int round = 0; round < 4; ++round) {
+            try {
+                int n = side.Waiting();
+                if (n == 0) return;
+                side.Read(n);
+            } catch (RunError const& e) {
+                if (e.Number() != ErrorNumber::DeviceIo) continue;   // an overflow: the loss is the point
+                if (!m_failure) m_failure = e;
+                return;
+            }
+        }
+    }
+    void Report() {
+        if (!m_failure) return;
+        RunError failure = *m_failure;
+        m_failure.reset();
+        throw failure;
+    }
+
+    std::unique_ptr<SerialPort> m_high, m_low;
+    bool m_dtr = true;
+    std::optional<RunError> m_failure;
+};
+
+}  // namespace
+
+std::unique_ptr<SerialPort> MakeSwitchPort(std::unique_ptr<SerialPort> high, std::unique_ptr<SerialPort> low) {
+    return std::make_unique<SwitchPort>(std::move(high), std::move(low));
 }
 
 // ---- Ports on a file descriptor ----
@@ -427,7 +523,12 @@ public:
         m_transcript.Record(Name().empty() ? m_port->Name() : Name(), text);
         m_port->Write(text);
     }
-    void SetDtr(bool on) override { m_port->SetDtr(on); }
+    // A change of DTR is a line of its own, "COM1:DTR" with "high" or "low", so that
+    // a switched port's turns show beside its writes.
+    void SetDtr(bool on) override {
+        if (on != m_port->Dtr()) m_transcript.Record((Name().empty() ? m_port->Name() : Name()) + "DTR", on ? "high" : "low");
+        m_port->SetDtr(on);
+    }
     void SetRts(bool on) override { m_port->SetRts(on); }
     bool Dtr() const override { return m_port->Dtr(); }
     bool Rts() const override { return m_port->Rts(); }

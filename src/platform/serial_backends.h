@@ -117,5 +117,11 @@ enum class Replay { Once, Loop };
 // path names an existing capture file; throws RunError{FileNotFound} when unreadable.
 std::unique_ptr<SerialPort> OpenReplayTnc(std::string const& name, std::string const& path,
                                           Replay mode, int rate, Clock& clock, int receive_buffer);
+// A device that only talks: the file's bytes at the port's rate, writes dropped.
+std::unique_ptr<SerialPort> OpenPlayDevice(std::string const& name, std::string const& path,
+                                           Replay mode, int rate, Clock& clock, int receive_buffer);
+// Two ports behind one switch on DTR: DTR high connects high, DTR low connects low.
+// What a side sends while it is not connected is lost.
+std::unique_ptr<SerialPort> MakeSwitchPort(std::unique_ptr<SerialPort> high, std::unique_ptr<SerialPort> low);
 
 }  // namespace platform

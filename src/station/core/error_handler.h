@@ -49,7 +49,7 @@ public:
     int Number() const { return m_number; }
     void ClearNumber() { m_number = 0; }
     int Count() const { return m_count; }
-    // Flushes and closes the files of the Parts that keep some open.
+    // Flushes and closes the files of the subsystems that keep some open.
     void SetCloseFiles(std::function<void()> close_files) { m_close_files = std::move(close_files); }
 
 private:

@@ -8,7 +8,7 @@
 
 namespace station::core {
 
-// The places where start-up and the main loop call into Parts built elsewhere. The
+// The places where start-up and the main loop call into subsystems built elsewhere. The
 // program's wiring fills them; an empty one does nothing, so the loop runs as a bare
 // map-less station until they are filled.
 struct StationHooks {

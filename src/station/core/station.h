@@ -79,7 +79,7 @@ public:
     // The quit screen: Q ends the program (ProgramEnd{0}), any other key goes back.
     void Quit();
 
-    // ---- pieces other Parts call
+    // ---- pieces other subsystems call
     void RedrawStatusLine();
     void TitleScreen();                      // also the HELPs menu's Logo
     void DrawStatusLines();                  // the core's own status and device lines

@@ -106,7 +106,7 @@ std::string TooRapidly(int seconds);
 // Whether a scheduled step may wait for its time or goes now (XMT, NETCON).
 enum class Send { Scheduled, Now };
 
-// The places the scheduler calls into other Parts. Each may stay empty.
+// The places the scheduler calls into other subsystems. Each may stay empty.
 struct TransmitHooks {
     // Messages and bulletins: the message step ("" all that are due, "M" messages,
     // "U" bulletins), the retry times after midnight, the next wake-up of a queued
@@ -189,7 +189,7 @@ public:
     // CONTROLS Xmt switched transmitting on by hand.
     void EndNetHold();
 
-    // ---- for other Parts
+    // ---- for other subsystems
     void SendPkt(PacketKind kind, std::string_view text) { transmit::SendPkt(m_link, kind, text); }
     // A changed own record or a new object: report it within the next pass.
     void OwnStationEdited();

@@ -15,7 +15,7 @@ namespace {
 
 using Step = std::function<void()>;
 
-// A hook another Part filled first keeps its work; ours runs after it.
+// A hook another subsystem filled first keeps its work; ours runs after it.
 void then(Step& slot, Step step) {
     if (!slot) {
         slot = std::move(step);

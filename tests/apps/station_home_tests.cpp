@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "../platform/program_run.h"
+
+// A station home of the user's own, made with --new-home, up to its first start.
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using test_support::Outcome;
+using test_support::ReadFile;
+using test_support::RunProgram;
+using test_support::WriteFile;
+
+class StationHome : public testing::Test {
+protected:
+    void SetUp() override { m_dir = test_support::TestDir("home_"); }
+    void TearDown() override { fs::remove_all(m_dir); }
+    fs::path m_dir;
+};
+
+TEST_F(StationHome, NewHomeTakesTheMapsButNoConfigurationThenTheFirstStartAsks) {
+    Outcome const made = RunProgram(VORN_BINARY, {"--new-home", "station"}, m_dir);
+    ASSERT_EQ(made.exit_code, 0) << made.output;
+    fs::path const home = m_dir / "station";
+    for (char const* kept : {"MAPLIST.USA", "MAPS/PACNW.MAP", "SYSTEM/RESTORE.TNC", "SYSTEM/HELPNEW.sys", "README"})
+        EXPECT_TRUE(fs::exists(home / kept)) << kept;
+    for (char const* left : {"CFIG73c.VRN", "PORTS.CFG", "CAPTURE"}) EXPECT_FALSE(fs::exists(home / left)) << left;
+
+    // The first-time setup: a call, then the offered answers (TNC on COM1 at 4800,
+    // VHF, TAPR, no dual band, local clock, zone -5, no second port); the first-run
+    // notice shows the latest beacons, and a key goes on to the map.
+    WriteFile(m_dir / "keys.txt",
+              "<wait 1> \"N0CALL\" <Enter> <Enter> <Enter> <Enter> <Enter> <Enter> <Enter> <Enter> <Enter>"
+              " <wait 5> <Space> <wait 5>\n");
+    Outcome const run = RunProgram(VORN_BINARY,
+                                   {"--headless", "--home", "station", "--keys", "keys.txt", "--run-for", "30", "--clock",
+                                    "2024-05-18 08:00:00", "--dump-screen", "s.txt"},
+                                   m_dir);
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    std::string const screen = ReadFile(m_dir / "s.txt");
+    EXPECT_NE(screen.find("Portland"), std::string::npos) << screen;       // a label of the first map
+    EXPECT_NE(screen.find("Move cursor to your QTH"), std::string::npos) << screen;
+}
+
+TEST_F(StationHome, NewHomeRefusesAFolderWithAConfiguration) {
+    fs::create_directories(m_dir / "station");
+    WriteFile(m_dir / "station" / "cfig73c.gps", "kept\n");
+    Outcome const r = RunProgram(VORN_BINARY, {"--new-home", "station"}, m_dir);
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.output.rfind("vorn: station already holds a configuration (cfig73c.gps)", 0), 0u) << r.output;
+    EXPECT_FALSE(fs::exists(m_dir / "station" / "MAPS"));
+    EXPECT_EQ(ReadFile(m_dir / "station" / "cfig73c.gps"), "kept\n");
+}
+
+TEST_F(StationHome, NewHomeWithoutDataSaysWhereToPointIt) {
+    Outcome const r = RunProgram(VORN_BINARY, {"--new-home", "station", "--data-dir", "nowhere"}, m_dir);
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.output, "vorn: no demo home found in nowhere (give --data-dir DIR or set VORN_DATA_DIR)\n");
+}
+
+}  // namespace
