@@ -1,3 +1,4 @@
+#include <cctype>
 #include <cmath>
 #include <string>
 
@@ -45,7 +46,7 @@ std::string WeatherReadout(StationRecord const& r, bool metric) {
     char const symbol = r.At(station_field::SymbolCode.col);
     if (symbol != '_' && symbol != 'W') return out;
     // A weather-service station not yet given an observation: its place name.
-    if (cols(r, 46, 3) == "NWS") return out.append(cols(r, 53, 28).substr(0, 28));
+    if (cols(r, 46, 3) == "NWS") return out.append(common::TrimRight(cols(r, 53, 28)));
     out.append(cols(r, 45, 3)).append(":");
     std::string_view const speed = cols(r, 49, 3);
     double const mph = value_of(speed);
@@ -61,7 +62,8 @@ std::string WeatherReadout(StationRecord const& r, bool metric) {
         out.append(temp).append(1, DegreeSign).append("F ");
     }
     char const kind = r.At(58);
-    if (kind == 'R') {
+    // A placeholder for the rain is no rain to tell of.
+    if (kind == 'R' && std::isdigit(static_cast<unsigned char>(r.At(59)))) {
         out.append(1, r.At(59)).append(".").append(1, r.At(60));
         if (r.At(61) != '/') out.append(1, r.At(61));
         out.append(" in");

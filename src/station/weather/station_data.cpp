@@ -186,6 +186,10 @@ void rain_history(RainTables& rain, long counter, std::string_view time_text, De
 // The line counted from the character before its data: the port's line feed, the
 // packet's colon, or a stand-in for the first line after start, which has no line feed.
 std::optional<std::string> normalised(std::string_view line) {
+    // Extra line ends before the data (a device that sends LF CR LF, or blank lines)
+    // are not part of the record.
+    if (line.size() > 1 && (line[0] == '\n' || line[0] == '\r'))
+        while (line.size() > 1 && (line[1] == '\n' || line[1] == '\r')) line.remove_prefix(1);
     size_t const n = line.size();
     if (n == UltimeterIILength || n == Ultimeter2000Length || n == Ultimeter2000LongLength) return std::string(line);
     if (n == UltimeterIILength - 1 || n == Ultimeter2000Length - 1 || n == Ultimeter2000LongLength - 1) {
