@@ -98,9 +98,26 @@ void ConnectWeather(core::Station& station, core::Commands& commands, WeatherPar
     if (!hooks.weather_df_device)
         hooks.weather_df_device = [&station, &parts, &data, &map] { WeatherDeviceStep(station, parts, data, map); };
 
-    // ---- a weather alarm sounds on every housekeeping pass until it is cleared
-    Then(hooks.station_alarm, [&station, &data] {
-        if (data.tables.alarm_raised) station.console.Beep(StationAlarmSignal);
+    // ---- a weather alarm sounds on every housekeeping pass until it is cleared; the
+    // first time for a station the map is centred on it
+    Then(hooks.station_alarm, [&station, &data, &map, &parts] {
+        table::Tables& tables = data.tables;
+        if (!tables.alarm_raised) return;
+        station.console.Beep(StationAlarmSignal);
+        if (tables.alarm_station < 0 || tables.alarm_station == parts.centred_alarm) return;
+        parts.centred_alarm = tables.alarm_station;
+        station::map::GeoPoint const at = station::symbols::RecordPosition(tables.Station(tables.alarm_station));
+        if (at.lat_deg == 0 && at.lon_deg == 0) return;
+        map.view.centre_lat_deg = at.lat_deg;
+        map.view.centre_lon_deg = at.lon_deg;
+        if (map.MapShown())
+            map.Redraw();
+        else
+            map.drawing.MarkStale();
+    });
+    // The weather display follows the station it shows.
+    Then(data.tables.hooks.station_stored, [&wx](int index) {
+        if (index == wx.last_shown) wx.ShowReadout(index);
     });
 
     // ---- keys

@@ -21,6 +21,7 @@ struct WeatherParts {
     WeatherParts(station::core::Station& station, DecodeParts& data);
 
     station::weather::WeatherCommands commands;
+    int centred_alarm = -1;                  // the alarm station the map was centred on
 };
 
 // Fills the heard raw weather decoder and the alarm test of decoding, the weather

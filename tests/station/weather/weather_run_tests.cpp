@@ -37,13 +37,22 @@ protected:
         fs::copy(DEMO_HOME, m_dir / "home", fs::copy_options::recursive);
         fs::copy(TEST_DATA_DIR "/run", m_dir / "home", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
-    Outcome Run(double seconds) {
-        return test_support::RunProgram(
-            VORN_BINARY,
-            {"--headless", "--home", "home", "--clock", "2024-05-14 12:00:00", "--run-for", std::to_string(seconds),
-             "--transcript", "tx.txt", "--dump-tables", "tables.txt", "--dump-screen", "screen.txt", "--dump-tones",
-             "tones.txt"},
-            m_dir);
+    Outcome Run(double seconds, std::string const& keys = {}) {
+        std::vector<std::string> args{"--headless", "--home", "home", "--clock", "2024-05-14 12:00:00",
+                                      "--run-for", std::to_string(seconds), "--transcript", "tx.txt",
+                                      "--dump-tables", "tables.txt", "--dump-screen", "screen.txt",
+                                      "--dump-tones", "tones.txt"};
+        if (!keys.empty()) {
+            test_support::WriteFile(m_dir / "keys.txt", keys);
+            args.insert(args.end(), {"--keys", "keys.txt"});
+        }
+        return test_support::RunProgram(VORN_BINARY, args, m_dir);
+    }
+    std::vector<std::string> ScreenRows() const {
+        std::vector<std::string> rows;
+        std::istringstream in(ReadFile(m_dir / "screen.txt"));
+        for (std::string line; std::getline(in, line);) rows.push_back(line);
+        return rows;
     }
     // The own position reports, in order, with their time from the start.
     std::vector<Report> PositionReports() const {
@@ -122,6 +131,16 @@ TEST_F(WeatherRun, HeardWeatherTakesItsTextAndAnAlarmSoundsUntilCleared) {
     EXPECT_GT(tones.front(), 40);
     EXPECT_LT(tones.front(), 47);
     EXPECT_GT(tones.back(), 80);
+}
+
+TEST_F(WeatherRun, NextWeatherStationShowsEachInTurn) {
+    // The own station first (its weather station made it one), then W7ABC.
+    Outcome const r = Run(75, "<wait 70> N <wait 1> N");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    std::vector<std::string> const rows = ScreenRows();
+    ASSERT_EQ(rows.size(), 25u);
+    EXPECT_EQ(rows[0].substr(17, 26), "W7ABC    270:10 MPH 095\xF8" "F ");
+    EXPECT_EQ(rows[21], " Cursr@ W7ABC");
 }
 
 }  // namespace
