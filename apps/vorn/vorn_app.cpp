@@ -9,6 +9,7 @@
 #include "station/core/station.h"
 #include "station/transmit/wiring.h"
 #include "wire_decode.h"
+#include "wire_grid.h"
 #include "wire_lists.h"
 #include "wire_map.h"
 #include "wire_weather.h"
@@ -41,6 +42,7 @@ struct Subsystems {
 void ConnectSubsystems(station::core::Station& station, station::core::Commands& commands, platform::Devices& devices,
                        Subsystems& parts) {
     vorn::ConnectDecode(station, *parts.data, !devices.options.trace.empty());
+    vorn::ConnectGrid(station, *parts.data);
     vorn::ConnectMap(station, commands, *parts.map);
     vorn::ConnectLists(station, commands, *parts.data, *parts.lists);
     // The scheduler and the TNC link; the message lists send and retry through it.
