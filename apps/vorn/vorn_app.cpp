@@ -12,6 +12,7 @@
 #include "wire_grid.h"
 #include "wire_lists.h"
 #include "wire_map.h"
+#include "wire_telemetry.h"
 #include "wire_weather.h"
 
 // The station program: the core's start-up and main loop, with the subsystems built in
@@ -45,6 +46,7 @@ void ConnectSubsystems(station::core::Station& station, station::core::Commands&
     vorn::ConnectGrid(station, *parts.data);
     vorn::ConnectMap(station, commands, *parts.map);
     vorn::ConnectLists(station, commands, *parts.data, *parts.lists);
+    vorn::ConnectTelemetry(station, commands, *parts.data, *parts.lists);
     // The scheduler and the TNC link; the message lists send and retry through it.
     station::transmit::Connect(station, commands, *parts.transmit, &parts.data->decode, &parts.lists->messages);
     parts.weather = std::make_unique<vorn::WeatherParts>(station, *parts.data);
