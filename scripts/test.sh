@@ -18,6 +18,7 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
 
 scripts/check-window.sh build
+scripts/check-package.sh build
 
 if (( jobs >= 4 )) || [[ ${FULL_TESTS:-0} == 1 ]]; then
   VORN_TESTS=ON scripts/setup.sh

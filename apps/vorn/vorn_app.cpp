@@ -8,6 +8,7 @@
 #include "station/core/keys.h"
 #include "station/core/station.h"
 #include "station/transmit/wiring.h"
+#include "wire_cursor.h"
 #include "wire_decode.h"
 #include "wire_grid.h"
 #include "wire_lists.h"
@@ -26,11 +27,13 @@ struct Subsystems {
     explicit Subsystems(station::core::Station& station)
         : data(std::make_unique<vorn::DecodeParts>(station)), map(std::make_unique<vorn::MapParts>(station, *data)),
           lists(std::make_unique<vorn::ListParts>(station, *data)),
-          transmit(std::make_unique<station::transmit::TransmitParts>(station, data->tables)) {}
+          transmit(std::make_unique<station::transmit::TransmitParts>(station, data->tables)),
+          cursor(std::make_unique<vorn::CursorParts>(station, *map, *data, *lists)) {}
     std::unique_ptr<vorn::DecodeParts> data;
     std::unique_ptr<vorn::MapParts> map;
     std::unique_ptr<vorn::ListParts> lists;   // message lists and list screens
     std::unique_ptr<station::transmit::TransmitParts> transmit;
+    std::unique_ptr<vorn::CursorParts> cursor;   // the map cursor, hooking and find
     std::unique_ptr<vorn::WeatherParts> weather;   // made by ConnectSubsystems
 };
 
@@ -45,12 +48,14 @@ void ConnectSubsystems(station::core::Station& station, station::core::Commands&
     vorn::ConnectDecode(station, *parts.data, !devices.options.trace.empty());
     vorn::ConnectGrid(station, *parts.data);
     vorn::ConnectMap(station, commands, *parts.map);
-    vorn::ConnectLists(station, commands, *parts.data, *parts.lists);
+        vorn::ConnectLists(station, commands, *parts.data, *parts.lists);
     vorn::ConnectTelemetry(station, commands, *parts.data, *parts.lists);
     // The scheduler and the TNC link; the message lists send and retry through it.
     station::transmit::Connect(station, commands, *parts.transmit, &parts.data->decode, &parts.lists->messages);
+    vorn::ConnectCursor(station, commands, *parts.map, *parts.lists, *parts.cursor);
     parts.weather = std::make_unique<vorn::WeatherParts>(station, *parts.data);
-    vorn::ConnectWeather(station, commands, *parts.weather, *parts.data, *parts.map, *parts.transmit);
+    vorn::ConnectWeather(station, commands, *parts.weather, *parts.data, *parts.map, *parts.transmit,
+                         *parts.cursor);
 }
 
 // --dump-tables and --trace, written through the subsystems that own the tables and the

@@ -101,6 +101,7 @@ void ConnectLists(station::core::Station& station, station::core::Commands& comm
     screens.hooks.status_inputs = [&station] {
         lists::StatusInputs in;
         in.tnc_in_use = station.TncInUse();
+        in.tnc_down = station.TncDown();
         return in;
     };
     fill(station.hooks.redraw_status_line, Action([&screens] { screens.DrawStatusLines(); }));

@@ -9,6 +9,7 @@
 #include "station/core/station.h"
 #include "station/symbols/drw_unit.h"
 #include "station/transmit/wiring.h"
+#include "wire_cursor.h"
 #include "wire_decode.h"
 #include "wire_map.h"
 
@@ -34,21 +35,6 @@ void drop_item(platform::SerialPort& port) {
         std::string const c = port.Read(1);
         if (c.empty() || c[0] == ',' || c[0] == '\r') return;
     }
-}
-
-// The entry N found, as the cursor entry: the cursor goes to it and its call shows
-// three rows above the status row with the weather marker colour.
-void show_cursor_entry(core::Station& station, DecodeParts& data, MapParts& map, int index) {
-    station.run.hooked_index = -1;
-    station::StationRecord const& r = data.tables.Station(index);
-    station::map::GeoPoint const at = station::symbols::RecordPosition(r);
-    if (at.lat_deg != 0 || at.lon_deg != 0) map.view.cursor = {at.lat_deg, at.lon_deg};
-    core::Console& console = station.console;
-    int const row = console.BottomRow() - 3;
-    std::string text = " Cursr@ ";
-    text.append(r.Get({1, 9})).append(24, ' ');
-    console.Print(row, 1, text);
-    console.BoxCells(row, row, 1, 8, platform::LightBlue);
 }
 
 }  // namespace
@@ -81,7 +67,7 @@ void WeatherDeviceStep(core::Station& station, WeatherParts& parts, DecodeParts&
 }
 
 void ConnectWeather(core::Station& station, core::Commands& commands, WeatherParts& parts, DecodeParts& data,
-                    MapParts& map, station::transmit::TransmitParts& transmit) {
+                    MapParts& map, station::transmit::TransmitParts& transmit, CursorParts& cursor) {
     core::StationHooks& hooks = station.hooks;
     station::Settings& settings = station.settings;
     weather::WeatherCommands& wx = parts.commands;
@@ -124,7 +110,11 @@ void ConnectWeather(core::Station& station, core::Commands& commands, WeatherPar
     wx.hooks.view = [&map] {
         return weather::NwsWindow{map.view.centre_lat_deg, map.view.centre_lon_deg, map.view.range_miles};
     };
-    wx.hooks.show_station = [&station, &data, &map](int index) { show_cursor_entry(station, data, map, index); };
+    // N shows the entry as a cursor entry, not hooked.
+    wx.hooks.show_station = [&station, &cursor](int index) {
+        station.run.hooked_index = -1;
+        cursor.hooking.ShowHooked(index);
+    };
     wx.hooks.redraw_status_line = [&station] { station.RedrawStatusLine(); };
     wx.hooks.send_query = [&settings, &transmit] {
         settings.query_text = "?WX?";

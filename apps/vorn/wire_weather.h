@@ -12,6 +12,7 @@ struct TransmitParts;
 
 namespace vorn {
 
+struct CursorParts;
 struct DecodeParts;
 class MapParts;
 
@@ -29,7 +30,8 @@ struct WeatherParts {
 // filled it first), the station alarm step of the housekeeping pass, the weather keys
 // (weather_menu, next_weather) and the weather-symbol switch of the station drawing.
 void ConnectWeather(station::core::Station& station, station::core::Commands& commands, WeatherParts& parts,
-                    DecodeParts& data, MapParts& map, station::transmit::TransmitParts& transmit);
+                    DecodeParts& data, MapParts& map, station::transmit::TransmitParts& transmit,
+                    CursorParts& cursor);
 
 // One look at the weather station on the second channel, as the main loop's device
 // step gives it: read when characters wait and the refresh period has passed, drop a

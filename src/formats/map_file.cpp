@@ -145,6 +145,7 @@ struct EditorSink {
     // The model ends in the closing (0, 0) with one name per separator and the
     // trailing text last, whatever the file looked like.
     void Finish() {
+        map.terminated = terminated;
         if (!terminated) {
             if (map.point_count < EditorPoints) {
                 ++map.point_count;

@@ -97,6 +97,8 @@ struct EditorMap {
     int points_left_out = 0;
     int names_left_out = 0;
     int labels_left_out = 0;
+    // The file held its terminator; without it the editor closed the list itself.
+    bool terminated = true;
 
     float Scale() const { return header[header_line::Scale].value; }
 };

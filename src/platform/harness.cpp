@@ -1,6 +1,9 @@
 #include "platform/harness.h"
 
+#include <unistd.h>
+
 #include <charconv>
+#include <csignal>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -235,6 +238,28 @@ std::unique_ptr<SerialPort> Devices::OpenPort(std::string_view description) {
     return port;
 }
 
+namespace {
+
+volatile std::sig_atomic_t quit_signal = 0;
+
+extern "C" void on_quit_signal(int number) {
+    if (quit_signal != 0) _exit(128 + number);
+    quit_signal = number;
+}
+
+}  // namespace
+
+void CatchQuitSignals() {
+    struct sigaction action {};
+    action.sa_handler = on_quit_signal;
+    sigemptyset(&action.sa_mask);
+    for (int number : {SIGTERM, SIGINT, SIGHUP}) sigaction(number, &action, nullptr);
+}
+
+bool QuitSignalled() { return quit_signal != 0; }
+
+bool Devices::QuitRequested() const { return QuitSignalled() || (backend && backend->CloseRequested()); }
+
 bool Devices::TimeIsUp() const { return options.run_for_s && clock->Uptime() >= *options.run_for_s; }
 
 void Devices::WriteScreenOutputs() const {
@@ -271,6 +296,7 @@ int RunHarnessed(int argc, char** argv, std::string const& program_usage, int (*
             return 0;
         }
         devices = MakeDevices(std::move(options), window);
+        CatchQuitSignals();
         int const code = run(*devices);
         return write_outputs() ? code : 1;
     } catch (StartError const& e) {

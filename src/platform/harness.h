@@ -88,6 +88,8 @@ struct Devices {
     std::unique_ptr<SerialPort> OpenPort(std::string_view description);
     // Program time is up (--run-for).
     bool TimeIsUp() const;
+    // The user asked the program to end: the window was closed or a quit signal came.
+    bool QuitRequested() const;
     // Writes --screenshot, --dump-screen and --dump-tones; safe to call more than once.
     void WriteScreenOutputs() const;
 };
@@ -96,6 +98,12 @@ struct Devices {
 // one is given and --headless is not; fonts loaded, home opened, ports mapped. Throws
 // StartError.
 std::unique_ptr<Devices> MakeDevices(HarnessOptions options, WindowFactory window = nullptr);
+
+// SIGTERM, SIGINT and SIGHUP ask the program to quit (QuitSignalled turns true, so
+// that it can restore the TNC and save before it ends); a second one ends the
+// process at once with 128 + the signal's number.
+void CatchQuitSignals();
+bool QuitSignalled();
 
 // The whole life of a program under the harness: options, --help, devices, the
 // program itself, and the screen outputs at the end however it ends. A start error is

@@ -149,6 +149,7 @@ void Screen::CopyPage(int from, int to) {
     if (from < 0 || from >= Pages || to < 0 || to >= Pages || from == to) return;
     m_pixels[to] = m_pixels[from];
     m_cells[to] = m_cells[from];
+    ++m_clears[size_t(to)];
     ++m_generation;
 }
 
@@ -168,6 +169,7 @@ uint8_t Screen::Ink(uint8_t colour) const {
 void Screen::CenterCurrent() { m_current = {Width / 2, Height() / 2}; }
 
 void Screen::ClearPage(int page, uint8_t ink) {
+    ++m_clears[size_t(page)];
     std::fill(m_pixels[page].begin(), m_pixels[page].end(), ink);
     std::fill(m_cells[page].begin(), m_cells[page].end(), TextCell{});
 }

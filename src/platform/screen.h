@@ -124,6 +124,9 @@ public:
     uint8_t const* Pixels(int page) const;       // Width * Height() indices
     // Counts changes so a window backend presents only when something changed.
     uint64_t Generation() const { return m_generation; }
+    // Counts the clears of one page (mode and row changes clear both), so that an
+    // image put there by exclusive-or is not "taken back" from a fresh picture.
+    uint64_t Clears(int page) const { return page >= 0 && page < Pages ? m_clears[size_t(page)] : 0; }
 
 private:
     uint8_t* Row(int y);
@@ -146,6 +149,7 @@ private:
     std::array<std::vector<TextCell>, Pages> m_cells;    // MaxRows x Columns
     std::shared_ptr<Font const> m_font14, m_font8;
     uint64_t m_generation = 0;
+    std::array<uint64_t, Pages> m_clears{};
     // Flood-fill scratch: a pixel is taken when its mark equals the fill's serial, so
     // the marks need clearing only when the serial wraps.
     std::vector<uint16_t> m_fill_mark;

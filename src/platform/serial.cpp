@@ -90,10 +90,14 @@ bool ReceiveBuffer::Put(std::string_view text) {
 }
 
 std::string ReceiveBuffer::Take(int count) {
-    if (m_overflow) {
+    // The read after a report always delivers, even when more was lost meanwhile: a
+    // link that floods the buffer before every read would otherwise give only reports.
+    if (m_overflow && !m_reported) {
         m_overflow = false;
+        m_reported = true;
         throw RunError{ErrorNumber::CommBufferOverflow};
     }
+    m_reported = false;
     size_t n = std::min(static_cast<size_t>(std::max(count, 0)), m_size);
     std::string out;
     out.reserve(n);
@@ -533,6 +537,7 @@ public:
     bool Dtr() const override { return m_port->Dtr(); }
     bool Rts() const override { return m_port->Rts(); }
     bool Dsr() override { return m_port->Dsr(); }
+    bool LinkUp() override { return m_port->LinkUp(); }
 
 private:
     std::unique_ptr<SerialPort> m_port;

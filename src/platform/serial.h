@@ -27,6 +27,9 @@ public:
     virtual bool Dtr() const = 0;
     virtual bool Rts() const = 0;
     virtual bool Dsr() = 0;
+    // The link is there: false while a device or connection that is absent or was
+    // lost is being tried again (the ports that cannot be lost always say true).
+    virtual bool LinkUp() { return true; }
     // The port name as configured ("COM1:") and the description it was opened with.
     std::string const& Name() const { return m_name; }
     std::string const& Description() const { return m_description; }

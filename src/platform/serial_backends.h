@@ -16,7 +16,7 @@ class Clock;
 
 // A fixed-size receive buffer as the serial driver keeps it: characters that do not
 // fit are dropped, and the next read reports the loss once. What did fit stays
-// readable after the report.
+// readable after the report, and the next read delivers it.
 class ReceiveBuffer {
 public:
     explicit ReceiveBuffer(int capacity);
@@ -35,6 +35,7 @@ private:
     size_t m_head = 0;            // index of the oldest character
     size_t m_size = 0;
     bool m_overflow = false;
+    bool m_reported = false;      // the last take reported a loss
 };
 
 // A port whose modem lines are only remembered (memory pair, replay, sockets):
@@ -72,6 +73,7 @@ public:
     void Write(std::string_view text) override;
     void SetDtr(bool on) override;
     void SetRts(bool on) override;
+    bool LinkUp() override { return m_state == State::Up; }
 
 protected:
     enum class Opened { Up, Connecting, Failed };

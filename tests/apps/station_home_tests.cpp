@@ -62,4 +62,31 @@ TEST_F(StationHome, NewHomeWithoutDataSaysWhereToPointIt) {
     EXPECT_EQ(r.output, "vorn: no demo home found in nowhere (give --data-dir DIR or set VORN_DATA_DIR)\n");
 }
 
+// A TNC port that cannot be opened: the port's own message once on stderr, the same
+// on the screen, and the device line saying there is no TNC.
+TEST_F(StationHome, LinkTroubleIsSaidOnStderrAndOnTheScreen) {
+    struct Case {
+        char const* mapping;
+        char const* message;
+    };
+    Case const cases[] = {
+        {"", "COM1: no device mapped (use --port COM1=/dev/ttyS0)"},
+        {"COM1=/dev/no-such-tty", "COM1: /dev/no-such-tty: No such file or directory"},
+        {"COM1=tcp:127.0.0.1:1", "COM1: tcp:127.0.0.1:1: Connection refused"},
+    };
+    fs::copy(DEMO_HOME, m_dir / "home", fs::copy_options::recursive);
+    fs::remove(m_dir / "home" / "PORTS.CFG");
+    for (Case const& c : cases) {
+        std::vector<std::string> args{"--headless", "--home", "home", "--run-for", "30", "--clock", "2024-05-18 08:00:00",
+                                      "--dump-screen", "s.txt"};
+        if (*c.mapping) args.insert(args.end(), {"--port", c.mapping});
+        Outcome const r = RunProgram(VORN_BINARY, args, m_dir);
+        EXPECT_EQ(r.exit_code, 0) << r.output;
+        EXPECT_EQ(r.output, "vorn: " + std::string(c.message) + "\n");
+        std::string const screen = ReadFile(m_dir / "s.txt");
+        EXPECT_EQ(screen.rfind(c.message, 0), 0u) << screen;
+        EXPECT_NE(screen.find("|noTNC|"), std::string::npos) << screen;
+    }
+}
+
 }  // namespace

@@ -111,6 +111,23 @@ TEST(MemoryPair, OverflowReportedOnceAndContentKept) {
     EXPECT_EQ(pair.b->Read(8), "ab");
 }
 
+TEST(MemoryPair, AFloodBeforeEveryReadStillLetsEveryOtherReadDeliver) {
+    auto pair = MakeMemoryPair(8);
+    std::string delivered;
+    int reports = 0;
+    for (int round = 0; round < 6; ++round) {
+        pair.a->Write("0123456789");   // more than fits, before every read
+        try {
+            delivered += pair.b->Read(8);
+        } catch (RunError const& e) {
+            EXPECT_EQ(e.Number(), ErrorNumber::CommBufferOverflow);
+            ++reports;
+        }
+    }
+    EXPECT_EQ(reports, 3);
+    EXPECT_EQ(delivered, "012345670123456701234567");
+}
+
 TEST(FakeSerialPort, OverflowOnceThenReadable) {
     FakeSerialPort port(4);
     port.Feed("abc");

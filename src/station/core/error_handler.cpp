@@ -87,6 +87,18 @@ Verdict ErrorHandler::Handle(int number) {
     }
 }
 
+Verdict ErrorHandler::Handle(std::exception const& failure) {
+    int const number = ErrorNumberOf(failure);
+    std::string const message = failure.what();
+    if (number == static_cast<int>(platform::ErrorNumber::DeviceIo) && m_link_trouble && message.find(": ") != std::string::npos) {
+        m_number = number;
+        ++m_count;
+        m_link_trouble(message);
+        return Verdict::Repeat;
+    }
+    return Handle(number);
+}
+
 void ErrorHandler::Fatal(int number, bool out_of_memory) {
     if (m_close_files) {
         try {

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <functional>
+#include <string>
 
 #include "station/settings/settings.h"
 
@@ -36,7 +37,7 @@ public:
     // Shows the notice, sounds, and gives the verdict for an error number. A fatal
     // number shows the dump and waits for Enter (or the end of the run) first.
     Verdict Handle(int number);
-    Verdict Handle(std::exception const& failure) { return Handle(ErrorNumberOf(failure)); }
+    Verdict Handle(std::exception const& failure);
 
     // Runs a step under the handler. Stop ends the program with ProgramEnd{1}.
     void Run(std::function<void()> const& step);
@@ -51,6 +52,9 @@ public:
     int Count() const { return m_count; }
     // Flushes and closes the files of the subsystems that keep some open.
     void SetCloseFiles(std::function<void()> close_files) { m_close_files = std::move(close_files); }
+    // Shows a port's own message for a failed or lost link ("COM1: /dev/ttyUSB0: No
+    // such file or directory") instead of the bare I/O notice.
+    void SetLinkTrouble(std::function<void(std::string const&)> report) { m_link_trouble = std::move(report); }
 
 private:
     void Fatal(int number, bool out_of_memory);
@@ -59,6 +63,7 @@ private:
     Settings const& m_settings;
     RunTrace& m_trace;
     std::function<void()> m_close_files;
+    std::function<void(std::string const&)> m_link_trouble;
     int m_number = 0;
     int m_count = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 
 #include "common/clock_idioms.h"
 #include "common/fixed_record.h"
@@ -23,6 +24,9 @@ using platform::Colour;
 
 constexpr int TypeAheadKeys = 20;
 constexpr char const* RestoreFile = "SYSTEM\\RESTORE.TNC";
+constexpr double LinkRetry_s = 5;           // between tries to open an absent TNC
+constexpr double LinkNoticeAgain_s = 10;    // the notice comes back after a redraw hid it
+constexpr int LinkNoticeWidth = 58;         // row 1 left of the time-to-go box
 constexpr char const* FirstRunMap = "** MAP is defaulted to Lat/Long/Rng given on 1st 3 lines of MAPLIST.USA file **";
 constexpr char const* FirstRunHint = "** Non-US stations should use text editor to center this map on your country **";
 
@@ -56,22 +60,30 @@ Machine MachineOf(platform::Devices& d) {
         *d.mouse,
         *d.home,
         [&d](std::string_view description) { return d.OpenPort(description); },
-        [&d] { return d.TimeIsUp() || (d.backend && d.backend->CloseRequested()); },
+        [&d] { return d.TimeIsUp(); },
         d.options.program_args,
+        [&d] { return d.QuitRequested(); },
+        [&d](std::string const& line) { std::cerr << d.options.program << ": " << line << "\n"; },
     };
 }
 
 Station::Station(Machine m)
     : machine(std::move(m)),
-      console(machine.screen, machine.keyboard, machine.clock, machine.speaker, settings, run, machine.time_is_up),
+      // After a quit request no wait for a key is kept, but the TNC's pacing waits
+      // still hold while the quit sequence restores it.
+      console(machine.screen, machine.keyboard, machine.clock, machine.speaker, settings, run,
+              [this] { return RunOver() || QuitAsked(); }),
       errors(console, settings, trace),
-      tnc(machine.clock, machine.time_is_up) {
+      tnc(machine.clock, [this] { return RunOver() || (QuitAsked() && !m_quitting); }) {
     errors.SetCloseFiles([this] { call(hooks.close_files); });
+    errors.SetLinkTrouble([this](std::string const& message) { LinkTrouble(message); });
 }
 
 float Station::Now() const { return machine.clock.Now(); }
 
 bool Station::TncInUse() const { return IsOn(settings.tnc_port_on) && tnc.IsOpen() && settings.tnc_device == "TNC"; }
+
+bool Station::TncDown() { return !m_tnc_description.empty() && settings.tnc_device == "TNC" && !tnc.LinkUp(); }
 
 // ---------------------------------------------------------------- the run
 
@@ -79,6 +91,7 @@ int Station::Run() {
     try {
         StartUp();
         while (!console.TimeIsUp()) Pass();
+        if (QuitAsked() && !RunOver()) QuitSequence();
         return 0;
     } catch (ProgramEnd const& end) {
         return end.exit_code;
@@ -148,18 +161,80 @@ void Station::ReadConfiguration() {
 void Station::OpenChannels() {
     tnc::ChannelPlan const plan = tnc::PlanChannels(settings);
     if (plan.open_tnc && machine.open_port) {
-        Guard([&] {
-            trace.file_name = plan.tnc_description;
-            tnc.Attach(machine.open_port(plan.tnc_description), settings.tnc_rate);
-        });
+        m_tnc_description = plan.tnc_description;
+        OpenTnc();
     }
-    if (tnc.IsOpen()) Guard([&] { call(hooks.init_tnc); });
     if (plan.open_device && machine.open_port) {
         Guard([&] {
             trace.file_name = plan.device_description;
             device = machine.open_port(plan.device_description);
         });
     }
+}
+
+void Station::OpenTnc() {
+    trace.file_name = m_tnc_description;
+    m_tnc_retry_at_s = machine.clock.Uptime() + LinkRetry_s;
+    try {
+        tnc.Attach(machine.open_port(m_tnc_description), settings.tnc_rate);
+        tnc.Waiting();   // a connection under way may be refused at once
+    } catch (platform::RunError const& e) {
+        if (e.Number() != platform::ErrorNumber::DeviceIo && e.Number() != platform::ErrorNumber::FileNotFound) throw;
+        LinkTrouble(e.what());
+    }
+    if (tnc.LinkUp()) TncLinkUp();
+}
+
+void Station::TncLinkUp() {
+    bool const again = !m_reported.empty();
+    m_tnc_link_up = true;
+    m_link_notice.clear();
+    m_reported.clear();
+    Guard([&] { call(hooks.init_tnc); });
+    if (again) {
+        std::string const name = m_tnc_description.substr(0, m_tnc_description.find(':') + 1);
+        std::string const text = name + " TNC connected; initialized again";
+        if (machine.report) machine.report(text);
+        ShowLinkNotice(text, platform::LightGreen);
+        RedrawStatusLine();
+    }
+}
+
+// Watched on every pass: a lost link is said once, an absent TNC is tried again every
+// few seconds, and a TNC that answers again is initialized again, since it may have
+// been switched off and forgotten its settings.
+void Station::WatchTncLink() {
+    if (m_tnc_description.empty()) return;
+    double const uptime = machine.clock.Uptime();
+    if (!tnc.IsOpen()) {
+        if (uptime >= m_tnc_retry_at_s) OpenTnc();
+    } else {
+        bool const up = tnc.LinkUp();
+        if (up && !m_tnc_link_up) {
+            TncLinkUp();
+        } else if (!up && m_tnc_link_up) {
+            m_tnc_link_up = false;
+            RedrawStatusLine();
+        }
+    }
+    if (!m_tnc_link_up && !m_link_notice.empty() && uptime >= m_notice_again_at_s && !run.text_screen)
+        ShowLinkNotice(m_link_notice, platform::LightRed);
+}
+
+void Station::LinkTrouble(std::string const& message) {
+    m_tnc_link_up = false;
+    m_link_notice = message;
+    if (message != m_reported) {
+        m_reported = message;
+        if (machine.report) machine.report(message);
+        RedrawStatusLine();
+    }
+    ShowLinkNotice(message, platform::LightRed);
+}
+
+void Station::ShowLinkNotice(std::string const& text, uint8_t colour) {
+    console.Print(1, 1, Fit(text, LinkNoticeWidth), colour);
+    m_notice_again_at_s = machine.clock.Uptime() + LinkNoticeAgain_s;
 }
 
 void Station::FirstRunNotice() {
@@ -255,6 +330,7 @@ void Station::Pass() {
         if (held < 0) held += common::SecondsPerDay;
         if (held > PendingHold_s) Guard([&] { tnc::CarryOutPending(pending, book, hooks.receive); });
     }
+    Guard([&] { WatchTncLink(); });
     if (TncInUse()) {
         Guard([&] {
             if (tnc::ReceiveReady(tnc)) tnc::ReceiveStep(tnc, book, pending, hooks.receive, trace, machine.clock);
@@ -358,7 +434,16 @@ void Station::Quit() {
         screen.Print(console.PromptRow(), 2, ResumedLine);
         return;
     }
-    Guard([&] { call(hooks.restore_tnc); });
+    QuitSequence();
+}
+
+void Station::QuitSequence() {
+    m_quitting = true;
+    // Without a TNC port there is nothing to restore, and no beacon question to ask.
+    if (IsOn(settings.tnc_port_on)) {
+        trace.file_name = RestoreFile;
+        Guard([&] { call(hooks.restore_tnc); });
+    }
     trace.file_name = settings.shared_dir + "BACKUP.BK";
     Guard([&] { call(hooks.save_backup); });
     console.Beep(2);
@@ -384,6 +469,7 @@ void Station::RedrawStatusLine() {
 void Station::DrawStatusLines() {
     StatusInputs inputs;
     inputs.tnc_in_use = TncInUse();
+    inputs.tnc_down = TncDown();
     std::string const status = StatusLineText(settings, inputs);
     std::string const line = DeviceLineText(settings, inputs);
 

@@ -40,6 +40,12 @@ struct Machine {
     // The run is over (--run-for, a closed window): every wait gives up.
     std::function<bool()> time_is_up;
     std::vector<std::string> program_args;    // "/XXX", "/B"
+    // The user asked to end (window closed, SIGTERM, SIGINT, SIGHUP): the loop stops
+    // and the quit sequence runs without its prompts.
+    std::function<bool()> quit_requested = {};
+    // One line for the user's terminal (stderr), for trouble the screen may not show
+    // long enough: a port that cannot be opened or was lost.
+    std::function<void(std::string const&)> report = {};
 };
 Machine MachineOf(platform::Devices& devices);
 
@@ -78,6 +84,9 @@ public:
     void KeyboardStep();
     // The quit screen: Q ends the program (ProgramEnd{0}), any other key goes back.
     void Quit();
+    // What Q on the quit screen and a quit request both do: the TNC restored (when
+    // there is one), the backup saved, then ProgramEnd{0}.
+    [[noreturn]] void QuitSequence();
 
     // ---- pieces other subsystems call
     void RedrawStatusLine();
@@ -88,6 +97,8 @@ public:
     // The SAVE dialogue: asks for the extension and writes the configuration file.
     void SaveConfigDialogue();
     bool TncInUse() const;
+    // A TNC port is configured but its link is not there (absent, refused or lost).
+    bool TncDown();
     // The own station record and the beacon record, for --dump-tables while no
     // station table is connected.
     void WriteOwnRecords(std::string const& path) const;
@@ -116,8 +127,24 @@ private:
     void FirstRunNotice();
     void MouseStep();
     void Guard(std::function<void()> const& step) { errors.Run(step); }
+    // The TNC's link: opened at start, watched every pass, opened again every few
+    // seconds while absent, initialized again when it comes back.
+    void OpenTnc();
+    void WatchTncLink();
+    void TncLinkUp();
+    void LinkTrouble(std::string const& message);
+    void ShowLinkNotice(std::string const& text, uint8_t colour);
+    bool QuitAsked() const { return machine.quit_requested && machine.quit_requested(); }
+    bool RunOver() const { return machine.time_is_up && machine.time_is_up(); }
 
     std::minstd_rand m_random;
+    bool m_quitting = false;                 // the quit sequence has begun
+    std::string m_tnc_description;           // the TNC channel's opening text; empty: no TNC
+    bool m_tnc_link_up = false;
+    double m_tnc_retry_at_s = 0;             // uptime of the next try to open an absent TNC
+    double m_notice_again_at_s = 0;          // the link notice is shown again while it is down
+    std::string m_link_notice;               // what the notice says while the link is down
+    std::string m_reported;                  // the last trouble written to stderr
 };
 
 }  // namespace station::core

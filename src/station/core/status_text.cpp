@@ -70,6 +70,7 @@ std::string DeviceLineText(Settings const& s, StatusInputs const& in) {
         if (d.when) device = d.text;
     if (IsOn(s.gps) || s.df_unit != 0 || IsOn(s.weather_station) || IsOn(s.street_output) || IsOn(s.arnav))
         device = common::Upper(device);
+    if (in.tnc_down && device == "| TNC ") device = "|noTNC";
     line += in.device_port_off ? "| OFF " : device;
 
     line += IsOn(s.screen_saver) ? std::string("| SCRNSVR ") : "| " + s.tnc_rate + "    ";

@@ -13,6 +13,7 @@ struct StatusInputs {
     bool tnc_in_use = false;               // transmitting is forced off without a TNC port
     bool ato = false;                      // " ATO " in the DF signal's place
     bool device_port_off = false;          // the navigation or weather port is switched off
+    bool tnc_down = false;                 // the TNC's port is configured but not connected
     std::string last_dx_spot;              // band and time of the last DX spot, 4 characters
 };
 

@@ -142,10 +142,7 @@ void ListScreens::ShowLatest() {
 
 // ---------------------------------------------------------------- P-List
 
-namespace {
-
-// A station line of the positions list: the call, a flag, the rest of the record.
-std::string posits_line(table::Tables const& tables, int i) {
+std::string PositsLine(table::Tables const& tables, int i) {
     StationRecord const& rec = tables.Station(i);
     char flag = ' ';
     if (i == tables.tracked_station)
@@ -156,6 +153,8 @@ std::string posits_line(table::Tables const& tables, int i) {
         flag = '#';
     return std::string(rec.Get({1, 9})) + flag + std::string(rec.Get({11, 70}));
 }
+
+namespace {
 
 // Objects stand in violet and the own uplinks in yellow, as the legend says.
 uint8_t posits_colour(StationRecord const& rec) {
@@ -181,7 +180,7 @@ void ListScreens::ShowPositions() {
     print(RuleRow, 1, PositsRule);
     Span const span = begin_list(positions_top, m_tables.station_count);
     for (int i = span.top; i <= span.bottom; ++i)
-        print(i - span.top + FirstEntryRow, 1, posits_line(m_tables, i), posits_colour(m_tables.Station(i)));
+        print(i - span.top + FirstEntryRow, 1, PositsLine(m_tables, i), posits_colour(m_tables.Station(i)));
     if (span.bottom == m_tables.station_count) blank_row(span.bottom - span.top + FirstEntryRow + 1);
     close_frame(frame);
 
@@ -205,7 +204,7 @@ void ListScreens::ShowPositionsJust() {
     for (int i = 0; i <= m_tables.station_count && row <= bottom() - 3; ++i) {
         StationRecord const& rec = m_tables.Station(i);
         if (hooks.in_symbol_group && !hooks.in_symbol_group(rec.At(station_field::SymbolCode.col))) continue;
-        print(row++, 1, posits_line(m_tables, i), posits_colour(rec));
+        print(row++, 1, PositsLine(m_tables, i), posits_colour(rec));
     }
     finish(row - 1);
     m_console.LineNote(JustNotice, platform::Yellow);

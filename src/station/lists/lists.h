@@ -86,6 +86,10 @@ struct ListHooks {
 
 // ---------------------------------------------------------------- the screens
 
+// A station line of the positions list: the call, a flag ("T" tracked, "A" alarm,
+// "#" marked, in that order), record columns 11-80.
+std::string PositsLine(table::Tables const& tables, int i);
+
 // The text list screens over the station's tables: each clears the screen, sets its
 // screen name and draws itself from its title; while packets arrive single lines are
 // refreshed, and the packet row at the bottom shows what was heard.

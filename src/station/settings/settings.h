@@ -179,6 +179,9 @@ struct RunState {
     std::string screen_name = "OTHR";             // "MAP", "POSITS", "VIEW", "LS..", "DOZ", ...
     bool text_screen = false;                     // doze mode: no notices, boxes or sounds
     int hooked_index = -1;                        // station selected on the map or a list
+    // The map cursor in the 18-character report form, renewed whenever it moves; the
+    // entry dialogue edits it.
+    std::string cursor_position = "0000.00N/00000.00W";
     std::string pushed_key;                       // a key left for the next keyboard step
     std::string command_key;                      // key of the command being carried out
     bool first_run = false;                       // the first-time setup ran in this start-up

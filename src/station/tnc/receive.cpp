@@ -19,6 +19,32 @@ void draw_station(int index, StationRecord const& record, ReceiveBook& book, Rec
     if (hooks.station_display_update) hooks.station_display_update(index, record);
 }
 
+void decode_line(std::string line, ReceiveBook& book, PendingUpdate& pending, ReceiveHooks const& hooks,
+                 RunTrace& trace) {
+    for (int depth = 0;; ++depth) {
+        book.view.Store(line);
+        ++book.received_lines;
+        trace.scratch_line = line;
+        ReceiveOutcome outcome;
+        if (hooks.do_rcv_pkt) {
+            trace.procedure = "In DoRcvPkt";
+            outcome = hooks.do_rcv_pkt(line);
+        }
+        int const remembered = outcome.station_index;
+        if (outcome.immediate_update_index >= 0) {
+            int const index = outcome.immediate_update_index;
+            std::optional<StationRecord> saved = hooks.saved_record ? hooks.saved_record(index) : std::nullopt;
+            draw_station(index, saved ? *saved : outcome.record, book, hooks);
+        }
+        if (outcome.flush_pending) CarryOutPending(pending, book, hooks);
+        if (remembered >= 0 && outcome.position_updated) draw_station(remembered, outcome.record, book, hooks);
+        // A remainder is a line carried inside the one before; a decoder that kept
+        // returning one would otherwise hold the loop for ever.
+        if (outcome.remainder.empty() || depth >= MaxRemainders) break;
+        line = std::move(outcome.remainder);
+    }
+}
+
 }  // namespace
 
 void CarryOutPending(PendingUpdate& pending, ReceiveBook& book, ReceiveHooks const& hooks) {
@@ -48,32 +74,16 @@ void ReceiveStep(TncChannel& tnc, ReceiveBook& book, PendingUpdate& pending, Rec
     double const entered = clock.Uptime();
     // Lines that arrived in one read with the line before are cut without waiting
     // for more characters, so a frame heard on a quiet channel is shown at once.
-    while (tnc.HoldsLine() || tnc.Waiting() > 0 || tnc.StalePartial()) {
+    // Once the run is over nothing more is read: the main loop ends at its next test.
+    for (int taken = 0; taken < ReceiveSliceLines && !tnc.Over();) {
+        if (!tnc.HoldsLine() && tnc.Waiting() <= 0 && !tnc.StalePartial()) break;
         trace.trace_tag = "Hrd:";
         std::string line = tnc.GetTncLine();
+        ++taken;
         book.last_receive_s = clock.Now();
-        for (int depth = 0;; ++depth) {
-            book.view.Store(line);
-            ++book.received_lines;
-            trace.scratch_line = line;
-            ReceiveOutcome outcome;
-            if (hooks.do_rcv_pkt) {
-                trace.procedure = "In DoRcvPkt";
-                outcome = hooks.do_rcv_pkt(line);
-            }
-            int const remembered = outcome.station_index;
-            if (outcome.immediate_update_index >= 0) {
-                int const index = outcome.immediate_update_index;
-                std::optional<StationRecord> saved = hooks.saved_record ? hooks.saved_record(index) : std::nullopt;
-                draw_station(index, saved ? *saved : outcome.record, book, hooks);
-            }
-            if (outcome.flush_pending) CarryOutPending(pending, book, hooks);
-            if (remembered >= 0 && outcome.position_updated) draw_station(remembered, outcome.record, book, hooks);
-            // A remainder is a line carried inside the one before; a decoder that kept
-            // returning one would otherwise hold the loop for ever.
-            if (outcome.remainder.empty() || depth >= MaxRemainders) break;
-            line = std::move(outcome.remainder);
-        }
+        // Nothing to decode: a silent channel's time-out, bare line ends, or a read
+        // cut short by the end of the run.
+        if (!line.empty()) decode_line(std::move(line), book, pending, hooks, trace);
         // A TNC that never stops talking still leaves the keyboard its turn.
         if (clock.Uptime() - entered > ReceiveSlice_s) break;
     }

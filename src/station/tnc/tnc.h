@@ -62,6 +62,8 @@ public:
     void Attach(std::unique_ptr<platform::SerialPort> port, std::string rate_text);
     void Detach();
     bool IsOpen() const { return m_port != nullptr; }
+    // A port is attached and its link is up (a lost TCP TNC or device is not).
+    bool LinkUp() { return m_port && m_port->LinkUp(); }
     platform::SerialPort* Port() { return m_port.get(); }
     std::string const& RateText() const { return m_rate; }
     void SetRateText(std::string rate_text) { m_rate = std::move(rate_text); }
@@ -88,10 +90,11 @@ public:
     std::string const& AssemblyBuffer() const { return m_assembly; }
     // Before a command whose answer is read back: no old partial line in front of it.
     void ClearAssembly() { m_assembly.clear(); }
+    // The run is over (headless runs): every wait and read gives up at once.
+    bool Over() const { return m_time_is_up && m_time_is_up(); }
 
 private:
     void Wait(double seconds);
-    bool Over() const { return m_time_is_up && m_time_is_up(); }
 
     platform::Clock& m_clock;
     std::function<bool()> m_time_is_up;
@@ -165,8 +168,11 @@ constexpr int ReceiveThreshold = 10;
 bool ReceiveReady(TncChannel& tnc);
 
 // Longest stretch the receive step keeps the loop from the keyboard when the TNC
-// never stops sending; the next pass comes straight back.
+// never stops sending; the next pass comes straight back. The slice is counted in
+// lines too: a virtual clock stands still while lines are read, and a fast link can
+// fill a slice of any length.
 constexpr double ReceiveSlice_s = 3.0;
+constexpr int ReceiveSliceLines = 256;
 
 constexpr int MaxRemainders = 8;
 

@@ -44,8 +44,9 @@ void Transmitter::Start() {
 
 void Transmitter::TransmitPass() {
     // Without a TNC there is nobody to hand a frame to, and a preamble would only
-    // wait for answers that cannot come.
-    if (!m_link.tnc.IsOpen()) {
+    // wait for answers that cannot come. While the link is down the reports are held:
+    // they stay due and go out once the TNC is back and initialized again.
+    if (!m_link.tnc.LinkUp()) {
         m_run.command_key.clear();
         return;
     }

@@ -381,6 +381,41 @@ TEST(Quit, AnyOtherKeyGoesBackToTheLoop) {
     EXPECT_EQ(rig.Row(21).substr(0, 11), "File SYSTEM");   // no RESTORE.TNC in this home
 }
 
+// A closed window or a quit signal: the loop stops, the quit sequence runs without
+// its screen or questions and the run ends with code 0; without a TNC port nothing
+// is restored.
+TEST(Quit, AQuitRequestRunsTheQuitSequenceWithoutPrompts) {
+    struct Case {
+        int tnc_port_on;
+        std::vector<std::string> order;
+    };
+    Case const cases[] = {{On, {"restore", "backup"}}, {Off, {"backup"}}};
+    for (Case const& c : cases) {
+        Rig rig("quitrequest", 100);
+        Settings s = Configured();
+        s.tnc_port_on = c.tnc_port_on;
+        Configure(rig, s);
+        rig.FakeTnc();
+        auto st = rig.MakeStation();
+        st->machine.quit_requested = [&rig] { return rig.clock.Uptime() >= 7; };
+        std::vector<std::string> order;
+        bool waits_hold = false;
+        st->hooks.restore_tnc = [&] {
+            order.push_back("restore");
+            double const before = rig.clock.Uptime();
+            st->tnc.TncWait(1);   // the TNC's pacing still holds while it is restored
+            waits_hold = rig.clock.Uptime() - before >= 0.9;
+            EXPECT_EQ(st->console.WaitKey(), "");   // no key is waited for
+        };
+        st->hooks.save_backup = [&] { order.push_back("backup"); };
+        EXPECT_EQ(st->Run(), 0);
+        EXPECT_EQ(order, c.order);
+        EXPECT_EQ(waits_hold, c.tnc_port_on == On);
+        EXPECT_LT(rig.clock.Uptime(), 10);
+        EXPECT_FALSE(rig.ScreenHas("Hit RETURN to go back"));
+    }
+}
+
 TEST(MainLoop, ScreenSaverBlanksAfterFiveMinutesWithoutKeys) {
     Rig rig("saver", 400);
     Settings s = Configured();

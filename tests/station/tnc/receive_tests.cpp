@@ -65,6 +65,54 @@ TEST(ReceiveStep, CutsEveryLineOfOneReadWithoutWaitingForMore) {
     EXPECT_LT(r.clock.Uptime(), 0.1);   // no read time-out spent
 }
 
+// A link faster than any reading: a whole line waits again after every read, while
+// the virtual clock stands still.
+class EndlessPort final : public testing_support::LinesUpPort {
+public:
+    int Waiting() override { return 20; }
+    std::string Read(int count) override { return std::string("N0CALL>VORN:again\r\n").substr(0, count); }
+    void Write(std::string_view) override {}
+};
+
+TEST(ReceiveStep, LeavesANeverEndingLinkAfterASliceOfLines) {
+    Receiver r;
+    r.Attach(std::make_unique<EndlessPort>());
+    r.Step();
+    EXPECT_EQ(r.decoded.size(), static_cast<size_t>(ReceiveSliceLines));
+    EXPECT_EQ(r.decoded.back(), "N0CALL>VORN:again");
+}
+
+TEST(ReceiveStep, ReadsNothingOnceTheRunIsOver) {
+    bool over = false;
+    platform::VirtualClock clock{2024, 5, 1, 12, 0, 0};
+    TncChannel tnc{clock, [&over] { return over; }};
+    tnc.Attach(std::make_unique<EndlessPort>(), "4800");
+    ReceiveBook book;
+    PendingUpdate pending;
+    RunTrace trace;
+    int calls = 0;
+    ReceiveHooks hooks;
+    hooks.do_rcv_pkt = [&](std::string const&) {
+        over = ++calls == 3;   // the run ends while the third line is decoded
+        return ReceiveOutcome{};
+    };
+    ReceiveStep(tnc, book, pending, hooks, trace, clock);
+    EXPECT_EQ(calls, 3);
+    ReceiveStep(tnc, book, pending, hooks, trace, clock);
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(book.received_lines, 3);
+}
+
+TEST(ReceiveStep, HandsNoEmptyLineToDecoding) {
+    Receiver r;
+    auto* port = r.Attach(std::make_unique<platform::FakeSerialPort>());
+    port->Feed("\r\n\r\n\n\n\r\x01\r\nN0CALL>VORN:one\r\n\r\n");
+    r.Step();
+    EXPECT_EQ(r.decoded, (std::vector<std::string>{"N0CALL>VORN:one"}));
+    EXPECT_EQ(r.book.received_lines, 1);
+    EXPECT_EQ(r.book.view.NextIndex(), 1);
+}
+
 TEST(ReceiveStep, IsReadyForAFinishedLineEvenWithFewCharactersWaiting) {
     Receiver r;
     auto* port = r.Attach(std::make_unique<TimedPort>(r.clock));
