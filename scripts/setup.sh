@@ -12,6 +12,7 @@ packages=(
   console-setup-linux        # the console fonts the screen draws text with
   xvfb xauth                 # a virtual display to check the window backend
   clang libclang-rt-14-dev   # fuzz targets and sanitizer runtimes
+  libax25-dev                # checks the AX.25 address bytes in the tests
   dpkg-dev lintian man-db    # the .deb: its dependencies, its check, the man pages
 )
 install_packages "${packages[@]}"

@@ -13,6 +13,7 @@
 #include "wire_grid.h"
 #include "wire_lists.h"
 #include "wire_map.h"
+#include "wire_navigation.h"
 #include "wire_telemetry.h"
 #include "wire_weather.h"
 
@@ -28,12 +29,14 @@ struct Subsystems {
         : data(std::make_unique<vorn::DecodeParts>(station)), map(std::make_unique<vorn::MapParts>(station, *data)),
           lists(std::make_unique<vorn::ListParts>(station, *data)),
           transmit(std::make_unique<station::transmit::TransmitParts>(station, data->tables)),
-          cursor(std::make_unique<vorn::CursorParts>(station, *map, *data, *lists)) {}
+          cursor(std::make_unique<vorn::CursorParts>(station, *map, *data, *lists)),
+          navigation(std::make_unique<vorn::NavigationParts>(station, *data)) {}
     std::unique_ptr<vorn::DecodeParts> data;
     std::unique_ptr<vorn::MapParts> map;
     std::unique_ptr<vorn::ListParts> lists;   // message lists and list screens
     std::unique_ptr<station::transmit::TransmitParts> transmit;
     std::unique_ptr<vorn::CursorParts> cursor;   // the map cursor, hooking and find
+    std::unique_ptr<vorn::NavigationParts> navigation;   // GPS receivers and device polling
     std::unique_ptr<vorn::WeatherParts> weather;   // made by ConnectSubsystems
 };
 
@@ -53,6 +56,7 @@ void ConnectSubsystems(station::core::Station& station, station::core::Commands&
     // The scheduler and the TNC link; the message lists send and retry through it.
     station::transmit::Connect(station, commands, *parts.transmit, &parts.data->decode, &parts.lists->messages);
     vorn::ConnectCursor(station, commands, *parts.map, *parts.lists, *parts.cursor);
+    vorn::ConnectNavigation(station, commands, *parts.data, *parts.navigation);
     parts.weather = std::make_unique<vorn::WeatherParts>(station, *parts.data);
     vorn::ConnectWeather(station, commands, *parts.weather, *parts.data, *parts.map, *parts.transmit,
                          *parts.cursor);

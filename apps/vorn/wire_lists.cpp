@@ -102,6 +102,7 @@ void ConnectLists(station::core::Station& station, station::core::Commands& comm
         lists::StatusInputs in;
         in.tnc_in_use = station.TncInUse();
         in.tnc_down = station.TncDown();
+        in.device_port_off = station::IsOn(station.settings.device_port_off);
         return in;
     };
     fill(station.hooks.redraw_status_line, Action([&screens] { screens.DrawStatusLines(); }));

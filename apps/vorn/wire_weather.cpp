@@ -21,7 +21,6 @@ namespace core = station::core;
 namespace table = station::table;
 namespace weather = station::weather;
 
-constexpr int DeviceBacklog = 80;          // characters kept waiting while not due
 constexpr int StationAlarmSignal = 14;
 
 station::decode::MapCentre centre_of(DecodeParts& data, station::Settings const& s) {
@@ -29,42 +28,10 @@ station::decode::MapCentre centre_of(DecodeParts& data, station::Settings const&
     return {s.map_lat_deg, s.map_lon_deg};
 }
 
-// One input item of a backlog: up to the next comma or line end.
-void drop_item(platform::SerialPort& port) {
-    for (int i = 0; i < 256 && port.Waiting() > 0; ++i) {
-        std::string const c = port.Read(1);
-        if (c.empty() || c[0] == ',' || c[0] == '\r') return;
-    }
-}
-
 }  // namespace
 
 WeatherParts::WeatherParts(core::Station& station, DecodeParts& data)
     : commands(station.console, station.settings, data.tables, station.machine.home) {}
-
-void WeatherDeviceStep(core::Station& station, WeatherParts& parts, DecodeParts& data, MapParts& map) {
-    station::Settings const& s = station.settings;
-    (void)map;
-    if (!(station::IsOn(s.weather_station) && station::IsOn(s.weather_input)) || !station.device) return;
-    platform::SerialPort& port = *station.device;
-    float const now = station.Now();
-    int const waiting = port.Waiting();
-    if (waiting > 1 && std::fabs(now - station.timers.device_poll_s) > s.device_poll_period_s) {
-        station.timers.device_poll_s = now;
-        station.trace.procedure = "In WXstation";
-        table::Tables& tables = data.tables;
-        station::StationRecord own = tables.Station(0);
-        weather::WeatherPort::Outcome const outcome =
-            parts.commands.port.Read(port, station.console, s, tables.clock_texts, own, tables.own_schedule, now);
-        if (outcome != weather::WeatherPort::Outcome::Reading) return;
-        station::decode::MapCentre const centre = centre_of(data, s);
-        if (weather::AlarmTest(own, s, centre.lat_deg, centre.lon_deg) == table::WeatherAlarm) tables.alarm_station = 0;
-        tables.StoreRecord(0, own);
-        parts.commands.ShowReadout(0);
-    } else if (waiting > DeviceBacklog) {
-        drop_item(port);
-    }
-}
 
 void ConnectWeather(core::Station& station, core::Commands& commands, WeatherParts& parts, DecodeParts& data,
                     MapParts& map, station::transmit::TransmitParts& transmit, CursorParts& cursor) {
@@ -80,9 +47,24 @@ void ConnectWeather(core::Station& station, core::Commands& commands, WeatherPar
         return weather::AlarmTest(record, settings, centre.lat_deg, centre.lon_deg);
     };
 
-    // ---- the own weather station on the second channel
-    if (!hooks.weather_df_device)
-        hooks.weather_df_device = [&station, &parts, &data, &map] { WeatherDeviceStep(station, parts, data, map); };
+    // ---- the own weather station on the second channel: the device polling reads it
+    // when a reading is due, then stores and draws the own record.
+    hooks.read_weather = [&station, &parts, &data](platform::SerialPort& port) {
+        table::Tables& tables = data.tables;
+        station.trace.procedure = "In WXstation";
+        parts.last_outcome = parts.commands.port.Read(port, station.console, station.settings, tables.clock_texts,
+                                                      tables.Station(0), tables.own_schedule, station.Now());
+    };
+    // A line that was no reading stays on the top row as its notice.
+    hooks.after_weather = [&station, &parts, &data] {
+        if (parts.last_outcome != weather::WeatherPort::Outcome::Reading) return;
+        table::Tables& tables = data.tables;
+        station::decode::MapCentre const centre = centre_of(data, station.settings);
+        if (weather::AlarmTest(tables.Station(0), station.settings, centre.lat_deg, centre.lon_deg) ==
+            table::WeatherAlarm)
+            tables.alarm_station = 0;
+        parts.commands.ShowReadout(0);
+    };
 
     // ---- a weather alarm sounds on every housekeeping pass until it is cleared; the
     // first time for a station the map is centred on it

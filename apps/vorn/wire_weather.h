@@ -23,20 +23,15 @@ struct WeatherParts {
 
     station::weather::WeatherCommands commands;
     int centred_alarm = -1;                  // the alarm station the map was centred on
+    station::weather::WeatherPort::Outcome last_outcome = station::weather::WeatherPort::Outcome::Nothing;
 };
 
 // Fills the heard raw weather decoder and the alarm test of decoding, the weather
-// station's reading on the second channel (weather_df_device, when no device polling
-// filled it first), the station alarm step of the housekeeping pass, the weather keys
+// station's reader and read-out that the device polling calls (read_weather,
+// after_weather), the station alarm step of the housekeeping pass, the weather keys
 // (weather_menu, next_weather) and the weather-symbol switch of the station drawing.
 void ConnectWeather(station::core::Station& station, station::core::Commands& commands, WeatherParts& parts,
                     DecodeParts& data, MapParts& map, station::transmit::TransmitParts& transmit,
                     CursorParts& cursor);
-
-// One look at the weather station on the second channel, as the main loop's device
-// step gives it: read when characters wait and the refresh period has passed, drop a
-// backlog otherwise; the own record is then stored, the read-out shown and the alarm
-// tested.
-void WeatherDeviceStep(station::core::Station& station, WeatherParts& parts, DecodeParts& data, MapParts& map);
 
 }  // namespace vorn

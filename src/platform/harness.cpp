@@ -233,7 +233,7 @@ std::unique_ptr<Devices> MakeDevices(HarnessOptions options, WindowFactory windo
 }
 
 std::unique_ptr<SerialPort> Devices::OpenPort(std::string_view description) {
-    std::unique_ptr<SerialPort> port = platform::OpenPort(ports, description, *clock, home.get());
+    std::unique_ptr<SerialPort> port = platform::OpenPort(ports, description, *clock, home.get(), transcript.get());
     if (transcript) port = WithTranscript(std::move(port), *transcript);
     return port;
 }

@@ -13,6 +13,11 @@
 // Each line goes out with CR LF. In the looping form each pass starts where the
 // previous one ended, and its [+S] times count from there.
 //
+// In its KISS form the same capture plays as a KISS modem: each line goes out as one
+// KISS data frame holding the AX.25 UI frame it shows (lines that are not valid
+// AX.25 are left out), and each UI frame written to it is heard back about a second
+// later with the H bit of its first digipeater set. It keeps no commands.
+//
 // The same playback stands in for a device that only talks (a GPS receiver, a
 // weather station, a DF unit): its file's bytes go out as they are, line ends
 // included, with no comments and no TNC behaviour; only the [+S] hold at the start
@@ -29,22 +34,18 @@
 
 #include "platform/clock.h"
 #include "platform/errors.h"
+#include "platform/kiss.h"
 #include "platform/serial_backends.h"
+#include "platform/tnc2_console.h"
 
 namespace platform {
 
 namespace {
 
 constexpr double EchoDelaySeconds = 1.0;     // own frame heard back from the digipeater
-constexpr double CtrlCBurstSeconds = 1.0;    // Ctrl-Cs closer than this give one prompt
-constexpr size_t PacketLength = 256;         // converse text per frame, as PACLEN
-constexpr size_t CommandLength = 256;        // longest command line kept
 constexpr size_t MaxResponses = 64;          // answers queued behind the capture
 constexpr size_t MaxCaptureBytes = 64u << 20;
-constexpr size_t CallLength = 9;
-constexpr size_t MaxDigipeaters = 8;
 constexpr double Never = std::numeric_limits<double>::infinity();
-constexpr char CtrlC = 3;
 
 struct Entry {
     bool held = false;
@@ -119,7 +120,13 @@ Entry parse_line(std::string_view line) {
     return entry;
 }
 
-std::vector<Entry> load_capture(std::string const& name, std::string const& path) {
+// The capture line as the KISS modem sends it; empty when it is no AX.25 frame.
+std::string kiss_form(std::string const& sent) {
+    auto frame = Ax25FromMonitorLine(std::string_view(sent).substr(0, sent.size() - 2));
+    return frame ? KissEncode(0, KissCommand::Data, Ax25Encode(*frame)) : std::string();
+}
+
+std::vector<Entry> load_capture(std::string const& name, std::string const& path, ReplayFraming framing) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw RunError{ErrorNumber::FileNotFound, name + " replay file " + path + " not found"};
     std::vector<Entry> entries;
@@ -130,6 +137,7 @@ std::vector<Entry> load_capture(std::string const& name, std::string const& path
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line.front() == '#') continue;
         Entry entry = parse_line(line);
+        if (framing == ReplayFraming::Kiss && !entry.sent.empty()) entry.sent = kiss_form(entry.sent);
         if (entry.sent.empty() && !entry.held) continue;
         entries.push_back(std::move(entry));
     }
@@ -137,41 +145,13 @@ std::vector<Entry> load_capture(std::string const& name, std::string const& path
     return entries;
 }
 
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
-// Words of a command line; blanks and commas separate them.
-std::vector<std::string> words_of(std::string_view line) {
-    std::vector<std::string> words;
-    std::string word;
-    for (char c : line) {
-        if (c == ' ' || c == ',' || c == '\t') {
-            if (!word.empty()) words.push_back(std::move(word));
-            word.clear();
-        } else {
-            word += c;
-        }
-    }
-    if (!word.empty()) words.push_back(std::move(word));
-    return words;
-}
-
-// TNC-2 commands may be shortened to any prefix of at least `shortest` letters.
-bool is_command(std::string const& word, std::string_view full, size_t shortest) {
-    return word.size() >= shortest && word.size() <= full.size() && full.substr(0, word.size()) == word;
-}
-
-std::string call_of(std::string_view word) { return upper(word.substr(0, CallLength)); }
-
-class ReplayTnc final : public KeptLinesPort {
+class ReplayTnc final : public KeptLinesPort, Tnc2Console::Events {
 public:
     // tnc false: a device that only plays its entries and takes no commands.
-    ReplayTnc(std::vector<Entry> entries, bool tnc, Replay mode, int rate, Clock& clock, int receive_buffer)
+    ReplayTnc(std::vector<Entry> entries, bool tnc, Replay mode, ReplayFraming framing, int rate, Clock& clock,
+              int receive_buffer)
         : m_clock(clock), m_rx(receive_buffer), m_entries(std::move(entries)), m_tnc(tnc), m_mode(mode),
-          m_chars_per_s(std::max(rate, 1) / 10.0) {
+          m_framing(framing), m_chars_per_s(std::max(rate, 1) / 10.0) {
         m_pass_start_s = m_clock.Uptime();
         m_line_free_s = m_pass_start_s;
         double t = 0;
@@ -193,7 +173,8 @@ public:
         if (!m_tnc) return;
         double now = m_clock.Uptime();
         Advance(now);
-        for (char c : text) Take(c, now);
+        if (m_framing == ReplayFraming::Kiss) return TakeKiss(text, now);
+        for (char c : text) m_console.Take(c, now);
     }
 
 private:
@@ -264,7 +245,7 @@ private:
         m_rx.NoteLoss();
     }
 
-    void Answer(std::string text, double ready_s) {
+    void Answer(std::string text, double ready_s) override {
         if (m_answers.size() >= MaxResponses) return;
         auto at = std::upper_bound(m_answers.begin(), m_answers.end(), ready_s,
                                    [](double t, Output const& o) { return t < o.ready_s; });
@@ -273,81 +254,26 @@ private:
 
     // ---- What the TNC is told ----
 
-    void Take(char c, double now) {
-        if (c == CtrlC) {
-            if (!m_in_burst || now - m_last_ctrl_c_s >= CtrlCBurstSeconds) Answer("\r\ncmd:", now);
-            m_in_burst = true;
-            m_last_ctrl_c_s = now;
-            m_converse = false;
-            m_input.clear();
-            return;
-        }
-        m_in_burst = false;
-        if (c == '\r') {
-            if (m_converse) {
-                Transmit(m_input, now);
-            } else {
-                Command(m_input, now);
-            }
-            m_input.clear();
-            return;
-        }
-        if (c == '\n') return;
-        if (m_converse) {
-            m_input += c;
-            if (m_input.size() == PacketLength) {
-                Transmit(m_input, now);
-                m_input.clear();
-            }
-        } else if (m_input.size() < CommandLength) {
-            m_input += c;
-        }
-    }
-
-    // Every command line is answered by a fresh prompt, as a TNC-2 does, except the
-    // ones that enter converse mode.
-    void Command(std::string const& line, double now) {
-        auto words = words_of(line);
-        std::string reply;
-        std::string verb = words.empty() ? std::string() : upper(words[0]);
-        if (verb == "K" || is_command(verb, "CONVERSE", 4)) {
-            m_converse = true;
-            return;
-        }
-        if (is_command(verb, "MYCALL", 2)) {
-            if (words.size() > 1) {
-                m_mycall = call_of(words[1]);
-            } else {
-                reply = "MYCALL " + m_mycall;
-            }
-        } else if (is_command(verb, "UNPROTO", 2)) {
-            if (words.size() > 1) {
-                SetUnproto(words);
-            } else {
-                reply = "UNPROTO " + m_destination;
-                for (size_t i = 0; i < m_path.size(); ++i) reply += (i == 0 ? " VIA " : ",") + m_path[i];
-            }
-        }
-        Answer("\r\n" + (reply.empty() ? "" : reply + "\r\n") + "cmd:", now);
-    }
-
-    // "UN VORN VIA RELAY,WIDE": destination, then an optional VIA and up to eight calls.
-    void SetUnproto(std::vector<std::string> const& words) {
-        m_destination = call_of(words[1]);
-        m_path.clear();
-        if (words.size() > 2 && (upper(words[2]) == "VIA" || upper(words[2]) == "V")) {
-            for (size_t i = 3; i < words.size() && m_path.size() < MaxDigipeaters; ++i)
-                m_path.push_back(call_of(words[i]));
-        }
-    }
-
     // A converse line goes out as a frame; it comes back as the first digipeater
     // repeated it: N0CALL>VORN,RELAY*,WIDE:text
-    void Transmit(std::string const& text, double now) {
-        if (text.empty()) return;
-        std::string heard = m_mycall + ">" + m_destination;
-        for (size_t i = 0; i < m_path.size(); ++i) heard += "," + m_path[i] + (i == 0 ? "*" : "");
+    void Transmit(std::string const& text, double now) override {
+        std::string heard = m_console.MyCall() + ">" + m_console.Destination();
+        auto const& path = m_console.Path();
+        for (size_t i = 0; i < path.size(); ++i) heard.append(",").append(path[i]).append(i == 0 ? "*" : "");
         Answer(heard + ":" + text + "\r\n", now + EchoDelaySeconds);
+    }
+
+    // The KISS modem hears its own UI frames back from the first digipeater.
+    void TakeKiss(std::string_view bytes, double now) {
+        std::vector<KissFrame> frames;
+        m_kiss.Feed(bytes, frames);
+        for (auto const& k : frames) {
+            if (k.command != static_cast<int>(KissCommand::Data)) continue;
+            auto frame = Ax25Decode(k.payload);
+            if (!frame || !frame->IsUi()) continue;
+            if (!frame->digipeaters.empty()) frame->digipeaters.front().flag = true;
+            Answer(KissEncode(k.port, KissCommand::Data, Ax25Encode(*frame)), now + EchoDelaySeconds);
+        }
     }
 
     Clock& m_clock;
@@ -355,6 +281,7 @@ private:
     std::vector<Entry> m_entries;
     bool m_tnc;
     Replay m_mode;
+    ReplayFraming m_framing;
     double m_chars_per_s;
 
     // Playback
@@ -369,25 +296,22 @@ private:
     std::deque<Output> m_answers;      // by ready time
 
     // The TNC's own state
-    bool m_converse = false;           // powered on in command mode
-    std::string m_input;
-    bool m_in_burst = false;
-    double m_last_ctrl_c_s = 0;
-    std::string m_mycall = "NOCALL";
-    std::string m_destination = "CQ";
-    std::vector<std::string> m_path;
+    Tnc2Console m_console{*this, Tnc2Console::Calls::Text};
+    KissDecoder m_kiss;
 };
 
 }  // namespace
 
-std::unique_ptr<SerialPort> OpenReplayTnc(std::string const& name, std::string const& path, Replay mode, int rate,
-                                          Clock& clock, int receive_buffer) {
-    return std::make_unique<ReplayTnc>(load_capture(name, path), true, mode, rate, clock, receive_buffer);
+std::unique_ptr<SerialPort> OpenReplayTnc(std::string const& name, std::string const& path, Replay mode,
+                                          ReplayFraming framing, int rate, Clock& clock, int receive_buffer) {
+    return std::make_unique<ReplayTnc>(load_capture(name, path, framing), true, mode, framing, rate, clock,
+                                       receive_buffer);
 }
 
 std::unique_ptr<SerialPort> OpenPlayDevice(std::string const& name, std::string const& path, Replay mode, int rate,
                                            Clock& clock, int receive_buffer) {
-    return std::make_unique<ReplayTnc>(load_play(name, path), false, mode, rate, clock, receive_buffer);
+    return std::make_unique<ReplayTnc>(load_play(name, path), false, mode, ReplayFraming::Text, rate, clock,
+                                       receive_buffer);
 }
 
 }  // namespace platform

@@ -153,9 +153,13 @@ std::string PortMap::TargetOf(std::string_view port_name) const {
 
 namespace {
 
-// One target of a mapping; a switch's two sides are targets of their own.
+// One target of a mapping; a switch's two sides are targets of their own. KISS
+// targets put the TNC-2 stand-in in front of the link the rest of the target names:
+// "kiss:/dev/ttyUSB0", "kiss:replay:FILE" (the replay TNC's KISS form) and
+// "kiss-tcp:HOST:PORT" (as "kiss:tcp:HOST:PORT").
 std::unique_ptr<SerialPort> open_target(std::string const& name, std::string const& target, int rate,
-                                        Clock& clock, Home const* home, bool in_switch) {
+                                        Clock& clock, Home const* home, Transcript* transcript,
+                                        ReplayFraming framing, bool in_switch) {
     struct FileForm {
         char const* prefix;
         bool device;
@@ -167,6 +171,13 @@ std::unique_ptr<SerialPort> open_target(std::string const& name, std::string con
         {"play:", true, Replay::Once},
         {"play-loop:", true, Replay::Loop},
     };
+    if (starts_with(target, "kiss-tcp:") || starts_with(target, "kiss:")) {
+        if (framing == ReplayFraming::Kiss)
+            throw RunError{ErrorNumber::DeviceIo, name + " " + target + ": KISS inside KISS"};
+        std::string link = starts_with(target, "kiss-tcp:") ? "tcp:" + target.substr(9) : target.substr(5);
+        auto port = open_target(name, link, rate, clock, home, transcript, ReplayFraming::Kiss, in_switch);
+        return OpenKissTnc(name, std::move(port), clock, transcript, DefaultReceiveBuffer);
+    }
     if (starts_with(target, "tcp:")) return OpenTcpPort(name, target, clock, DefaultReceiveBuffer);
     for (auto const& form : file_forms) {
         if (!starts_with(target, form.prefix)) continue;
@@ -175,8 +186,9 @@ std::unique_ptr<SerialPort> open_target(std::string const& name, std::string con
         std::string kind = form.device ? " play file " : " replay file ";
         if (path.empty()) throw RunError{ErrorNumber::FileNotFound, name + kind + file + " not found"};
         int used = rate > 0 ? rate : FallbackRate;
-        return form.device ? OpenPlayDevice(name, path.string(), form.mode, used, clock, DefaultReceiveBuffer)
-                           : OpenReplayTnc(name, path.string(), form.mode, used, clock, DefaultReceiveBuffer);
+        return form.device
+                   ? OpenPlayDevice(name, path.string(), form.mode, used, clock, DefaultReceiveBuffer)
+                   : OpenReplayTnc(name, path.string(), form.mode, framing, used, clock, DefaultReceiveBuffer);
     }
     if (starts_with(target, "switch:")) {
         auto sides = std::string_view(target).substr(7);
@@ -184,8 +196,10 @@ std::unique_ptr<SerialPort> open_target(std::string const& name, std::string con
         if (in_switch || bar == std::string_view::npos || trim(sides.substr(0, bar)).empty() ||
             trim(sides.substr(bar + 1)).empty() || sides.find('|', bar + 1) != std::string_view::npos)
             throw RunError{ErrorNumber::DeviceIo, name + " " + target + ": expected switch:TNCTARGET|DEVICETARGET"};
-        auto high = open_target(name, std::string(trim(sides.substr(0, bar))), rate, clock, home, true);
-        auto low = open_target(name, std::string(trim(sides.substr(bar + 1))), rate, clock, home, true);
+        auto high = open_target(name, std::string(trim(sides.substr(0, bar))), rate, clock, home, transcript,
+                                framing, true);
+        auto low = open_target(name, std::string(trim(sides.substr(bar + 1))), rate, clock, home, transcript,
+                               framing, true);
         return MakeSwitchPort(std::move(high), std::move(low));
     }
     return OpenTermiosPort(name, target, rate, clock, DefaultReceiveBuffer);
@@ -194,7 +208,7 @@ std::unique_ptr<SerialPort> open_target(std::string const& name, std::string con
 }  // namespace
 
 std::unique_ptr<SerialPort> OpenPort(PortMap const& map, std::string_view description, Clock& clock,
-                                     Home const* home) {
+                                     Home const* home, Transcript* transcript) {
     auto colon = description.find(':');
     std::string name = map_key(description.substr(0, colon)) + ":";
     std::string key = map_key(name);
@@ -202,7 +216,8 @@ std::unique_ptr<SerialPort> OpenPort(PortMap const& map, std::string_view descri
     if (target.empty())
         throw RunError{ErrorNumber::DeviceIo,
                        name + " no device mapped (use --port " + key + "=" + device_hint(key) + ")"};
-    auto port = open_target(name, target, RateOfDescription(description), clock, home, false);
+    auto port = open_target(name, target, RateOfDescription(description), clock, home, transcript,
+                            ReplayFraming::Text, false);
     port->SetNames(name, std::string(description));
     return port;
 }

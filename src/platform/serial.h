@@ -10,6 +10,7 @@ namespace platform {
 
 class Clock;
 class Home;
+class Transcript;
 
 // One serial channel as the program sees it: a receive buffer filled in the
 // background, a count of characters waiting, writes, and the modem lines.
@@ -49,7 +50,8 @@ constexpr int DefaultReceiveBuffer = 8192;
 int RateOfDescription(std::string_view description);
 
 // Where each configured port name leads: "COM1" -> "/dev/ttyUSB0", "tcp:127.0.0.1:8001",
-// "replay:FILE" or "replay-loop:FILE". Filled from --port options and from the station
+// "replay:FILE" or "replay-loop:FILE"; a KISS TNC behind a stand-in for the TNC-2
+// command set: "kiss:/dev/ttyUSB0", "kiss-tcp:127.0.0.1:8001" or "kiss:replay:FILE". Filled from --port options and from the station
 // home's "PORTS.CFG" (lines "COM1=target", "#" comments).
 class PortMap {
 public:
@@ -68,9 +70,11 @@ private:
 // Opens a configured port: description is the classic opening text, e.g.
 // "COM1:4800,N,8,1,CS0,DS0,CD0". Throws RunError{DeviceIo} (unmapped or unusable
 // port) with a message naming the port and target. Replay files are found relative
-// to the current directory first, then to the station home.
+// to the current directory first, then to the station home. A KISS port notes the
+// frames it sends in the transcript, when one is given.
 std::unique_ptr<SerialPort> OpenPort(PortMap const& map, std::string_view description,
-                                     Clock& clock, Home const* home = nullptr);
+                                     Clock& clock, Home const* home = nullptr,
+                                     Transcript* transcript = nullptr);
 
 // Every write to any port, for --transcript: one line per write call,
 // "seconds-since-midnight<TAB>COM1:<TAB>bytes" with control characters in caret form.

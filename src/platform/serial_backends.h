@@ -116,9 +116,17 @@ std::unique_ptr<SerialPort> OpenTermiosPort(std::string const& name, std::string
 std::unique_ptr<SerialPort> OpenTcpPort(std::string const& name, std::string const& target,
                                         Clock& clock, int receive_buffer);
 enum class Replay { Once, Loop };
+// The replay TNC prints monitor lines and takes TNC-2 commands, or plays as a KISS modem.
+enum class ReplayFraming { Text, Kiss };
 // path names an existing capture file; throws RunError{FileNotFound} when unreadable.
 std::unique_ptr<SerialPort> OpenReplayTnc(std::string const& name, std::string const& path,
-                                          Replay mode, int rate, Clock& clock, int receive_buffer);
+                                          Replay mode, ReplayFraming framing, int rate, Clock& clock,
+                                          int receive_buffer);
+// The TNC-2 stand-in in front of a KISS link (a serial KISS TNC, a software modem over
+// TCP, the replay TNC's KISS form). Frames it sends are noted in the transcript, when
+// there is one, under the port name followed by "kiss".
+std::unique_ptr<SerialPort> OpenKissTnc(std::string const& name, std::unique_ptr<SerialPort> link, Clock& clock,
+                                        Transcript* transcript, int receive_buffer);
 // A device that only talks: the file's bytes at the port's rate, writes dropped.
 std::unique_ptr<SerialPort> OpenPlayDevice(std::string const& name, std::string const& path,
                                            Replay mode, int rate, Clock& clock, int receive_buffer);

@@ -126,7 +126,7 @@ TEST_F(ZorlinRun, EditedMapIsReadAndDrawnByTheStation) {
 
     // And draws it: the map area changed, with the trail's yellow east of the centre.
     std::string const after = Vorn("home", "after");
-    EXPECT_NE(after.find("Drawing  SALEM.MAP"), std::string::npos) << after;
+    EXPECT_NE(after.substr(0, after.find('\n')).find("SALEM.MAP"), std::string::npos) << after;   // the map drawn
     std::string const b = Pixels("before"), a = Pixels("after");
     ASSERT_EQ(a.size(), b.size());
     EXPECT_NE(a.substr(14 * 640, 280 * 640), b.substr(14 * 640, 280 * 640));

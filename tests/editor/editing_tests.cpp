@@ -6,6 +6,7 @@
 #include <string>
 
 #include "formats/lines.h"
+#include "model_text.h"
 
 namespace {
 
@@ -23,35 +24,9 @@ std::unique_ptr<Editor> Fixture(std::string const& file = "three.map") {
     return e;
 }
 
-std::unique_ptr<Editor> FromText(std::string_view body) {
-    auto e = std::make_unique<Editor>();
-    std::string text = " 45.5 ,\r\n 123 ,\r\n 1000 ,\r\n 45 ,\r\n 122.5 ,\r\n 30 ,\r\n 1 ,\r\nx\r\n";
-    text += body;
-    formats::TextLines in(text);
-    formats::ReadEditorMap(in, e->map);
-    editor::AfterLoad(*e);
-    return e;
-}
-
-// The list as "|colour" for separators and "x,y" for points.
-std::string Points(Editor const& e) {
-    std::string text;
-    for (int i = 1; i <= e.N(); ++i) {
-        if (!text.empty()) text += ' ';
-        MapPoint const p = e.At(i);
-        text += p.x == 0 ? "|" + std::to_string(p.y) : std::to_string(p.x) + "," + std::to_string(p.y);
-    }
-    return text;
-}
-
-std::string Names(Editor const& e) {
-    std::string text;
-    for (int k = 1; k <= e.map.name_count; ++k) {
-        if (k > 1) text += '/';
-        text += e.map.names[static_cast<size_t>(k)];
-    }
-    return text;
-}
+std::unique_ptr<Editor> FromText(std::string_view body) { return test_support::MapFromText(body); }
+std::string Points(Editor const& e) { return test_support::ModelPoints(e); }
+std::string Names(Editor const& e) { return test_support::ModelNames(e); }
 
 constexpr std::string_view Original = "|4 100,100 200,100 300,150 |11 150,300 250,350 |7 400,400 |0";
 

@@ -23,7 +23,7 @@ struct Replay4800 {
         } else {
             bool loop = target.rfind("replay-loop:", 0) == 0;
             port = OpenReplayTnc("COM1:", target.substr(target.find(':') + 1), loop ? Replay::Loop : Replay::Once,
-                                 4800, clock, receive_buffer);
+                                 ReplayFraming::Text, 4800, clock, receive_buffer);
         }
     }
     // Everything waiting after the clock moved on by seconds.

@@ -235,6 +235,14 @@ constexpr OpenFailure OpenFailures[] = {
      "COM1: /dev/null: Inappropriate ioctl for device"},
     {"TcpWithoutPort", "COM1=tcp:localhost", "COM1:4800,N,8,1,CS0,DS0,CD0", ErrorNumber::DeviceIo,
      "COM1: tcp:localhost: expected tcp:HOST:PORT"},
+    {"KissTcpWithoutPort", "COM1=kiss-tcp:localhost", "COM1:4800,N,8,1,CS0,DS0,CD0", ErrorNumber::DeviceIo,
+     "COM1: tcp:localhost: expected tcp:HOST:PORT"},
+    {"KissNoDevice", "COM1=kiss:/dev/no-such-tty", "COM1:4800,N,8,1,CS0,DS0,CD0", ErrorNumber::DeviceIo,
+     "COM1: /dev/no-such-tty: No such file or directory"},
+    {"KissNoReplayFile", "COM1=kiss:replay:nothere.cap", "COM1:4800,N,8,1,CS0,DS0,CD0", ErrorNumber::FileNotFound,
+     "COM1: replay file nothere.cap not found"},
+    {"KissInsideKiss", "COM1=kiss:kiss-tcp:localhost:8001", "COM1:4800,N,8,1,CS0,DS0,CD0", ErrorNumber::DeviceIo,
+     "COM1: kiss-tcp:localhost:8001: KISS inside KISS"},
 };
 class OpenPortFailure : public testing::TestWithParam<OpenFailure> {};
 TEST_P(OpenPortFailure, NamesPortAndTarget) {

@@ -8,41 +8,29 @@ namespace chansim {
 
 namespace {
 
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
+Frame frame_of(platform::Ax25Frame const& ax25) {
+    Frame frame{platform::Ax25CallText(ax25.source), platform::Ax25CallText(ax25.destination), {}, ax25.info};
+    for (auto const& digi : ax25.digipeaters) frame.path.push_back(Hop{platform::Ax25CallText(digi), digi.flag});
+    return frame;
 }
 
-// Words of a command line; blanks, tabs and commas separate them.
-std::vector<std::string> words_of(std::string_view line) {
-    std::vector<std::string> words;
-    std::string word;
-    for (char c : line) {
-        if (c == ' ' || c == ',' || c == '\t') {
-            if (!word.empty()) words.push_back(std::move(word));
-            word.clear();
-        } else {
-            word += c;
-        }
+// The KISS form of a frame heard on the channel; empty when a call is no AX.25 address,
+// which cannot happen for frames that came in as KISS.
+std::string kiss_of(Frame const& frame) {
+    auto source = platform::ParseAx25Call(frame.source);
+    auto destination = platform::ParseAx25Call(frame.destination);
+    if (!source || !destination) return {};
+    platform::Ax25Frame ax25;
+    ax25.source = *source;
+    ax25.destination = *destination;
+    for (auto const& hop : frame.path) {
+        auto digi = platform::ParseAx25Call(hop.call);
+        if (!digi) return {};
+        digi->flag = hop.repeated;
+        ax25.digipeaters.push_back(*digi);
     }
-    if (!word.empty()) words.push_back(std::move(word));
-    return words;
-}
-
-// TNC-2 commands may be shortened to any prefix of at least `shortest` letters.
-bool is_command(std::string const& word, std::string_view full, size_t shortest) {
-    return word.size() >= shortest && word.size() <= full.size() && full.substr(0, word.size()) == word;
-}
-
-// A call as the TNC keeps it: upper case, printable, at most 9 characters.
-std::string call_of(std::string_view word) {
-    std::string call;
-    for (char c : word.substr(0, CallLength))
-        if (static_cast<unsigned char>(c) > ' ' && static_cast<unsigned char>(c) < 127 && c != '>' && c != ':' &&
-            c != '*')
-            call += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return call.empty() ? std::string("NOCALL") : call;
+    ax25.info = frame.info;
+    return platform::KissEncode(0, platform::KissCommand::Data, platform::Ax25Encode(ax25));
 }
 
 }  // namespace
@@ -59,12 +47,13 @@ std::string MonitorLine(Frame const& frame) {
 
 Channel::Channel(ChannelOptions options, Log log)
     : m_options(std::move(options)), m_log(std::move(log)), m_random(m_options.seed ? m_options.seed : 1) {
-    for (auto& alias : m_options.digi_aliases) alias = upper(alias);
+    for (auto& alias : m_options.digi_aliases)
+        for (char& c : alias) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 }
 
 int Channel::Connect() {
     int const station = m_next_station++;
-    m_stations[station];
+    m_stations.try_emplace(station, *this, station);
     Note(Event::Connected, station, {});
     return station;
 }
@@ -72,7 +61,7 @@ int Channel::Connect() {
 void Channel::Disconnect(int station) {
     auto it = m_stations.find(station);
     if (it == m_stations.end()) return;
-    Note(Event::Disconnected, station, it->second.mycall);
+    Note(Event::Disconnected, station, it->second.console.MyCall());
     m_stations.erase(it);
 }
 
@@ -80,7 +69,20 @@ void Channel::Receive(int station, std::string_view bytes, double now_s) {
     Advance(now_s);
     auto it = m_stations.find(station);
     if (it == m_stations.end()) return;
-    for (char c : bytes) Take(station, it->second, c, now_s);
+    if (m_options.kiss) return TakeKiss(station, it->second, bytes, now_s);
+    for (char c : bytes) it->second.console.Take(c, now_s);
+}
+
+// KISS data frames with an AX.25 UI frame go on the air; parameter frames and
+// anything else are taken silently, as a modem that has no use for them.
+void Channel::TakeKiss(int station, Tnc& tnc, std::string_view bytes, double now_s) {
+    std::vector<platform::KissFrame> frames;
+    tnc.kiss.Feed(bytes, frames);
+    for (auto const& k : frames) {
+        if (k.command != static_cast<int>(platform::KissCommand::Data)) continue;
+        auto ax25 = platform::Ax25Decode(k.payload);
+        if (ax25 && ax25->IsUi()) Send(station, frame_of(*ax25), now_s);
+    }
 }
 
 void Channel::Advance(double now_s) {
@@ -120,120 +122,61 @@ double Channel::NextDue() const {
 std::string const& Channel::MyCall(int station) const {
     static std::string const none;
     auto it = m_stations.find(station);
-    return it == m_stations.end() ? none : it->second.mycall;
+    return it == m_stations.end() ? none : it->second.console.MyCall();
 }
 
 std::string Channel::UnprotoText(int station) const {
     auto it = m_stations.find(station);
     if (it == m_stations.end()) return {};
-    std::string text = it->second.destination;
-    for (size_t i = 0; i < it->second.path.size(); ++i) text += (i == 0 ? " VIA " : ",") + it->second.path[i];
+    auto const& console = it->second.console;
+    std::string text = console.Destination();
+    for (size_t i = 0; i < console.Path().size(); ++i) text.append(i == 0 ? " VIA " : ",").append(console.Path()[i]);
     return text;
 }
 
 bool Channel::Converse(int station) const {
     auto it = m_stations.find(station);
-    return it != m_stations.end() && it->second.converse;
-}
-
-void Channel::Take(int station, Tnc& tnc, char c, double now_s) {
-    if (c == CtrlC) {
-        // The station program sends three in a row to be sure; one prompt answers them.
-        if (!tnc.in_burst || now_s - tnc.last_ctrl_c_s >= CtrlCBurst_s) Print(station, tnc, "\r\ncmd:", now_s);
-        tnc.in_burst = true;
-        tnc.last_ctrl_c_s = now_s;
-        tnc.converse = false;
-        tnc.input.clear();
-        return;
-    }
-    tnc.in_burst = false;
-    if (c == '\r') {
-        std::string line = std::move(tnc.input);
-        tnc.input.clear();
-        if (tnc.converse)
-            Transmit(station, tnc, line, now_s);
-        else
-            Command(station, tnc, line, now_s);
-        return;
-    }
-    if (c == '\n') return;
-    if (tnc.converse) {
-        tnc.input += c;
-        if (tnc.input.size() == PacketLength) {
-            std::string line = std::move(tnc.input);
-            tnc.input.clear();
-            Transmit(station, tnc, line, now_s);
-        }
-    } else if (tnc.input.size() < CommandLength) {
-        tnc.input += c;
-    }
-}
-
-// Every command line is answered by a fresh prompt, as a TNC-2 does, except the ones
-// that enter converse mode. Commands the channel has no use for are taken silently.
-void Channel::Command(int station, Tnc& tnc, std::string const& line, double now_s) {
-    auto words = words_of(line);
-    std::string verb = words.empty() ? std::string() : upper(words[0]);
-    std::string reply;
-    if (verb == "K" || is_command(verb, "CONVERSE", 4)) {
-        tnc.converse = true;
-        return;
-    }
-    if (is_command(verb, "MYCALL", 2)) {
-        if (words.size() > 1)
-            tnc.mycall = call_of(words[1]);
-        else
-            reply = "MYCALL " + tnc.mycall;
-    } else if (is_command(verb, "UNPROTO", 2)) {
-        if (words.size() > 1) {
-            tnc.destination = call_of(words[1]);
-            tnc.path.clear();
-            if (words.size() > 2 && (upper(words[2]) == "VIA" || upper(words[2]) == "V"))
-                for (size_t i = 3; i < words.size() && tnc.path.size() < MaxHops; ++i)
-                    tnc.path.push_back(call_of(words[i]));
-        } else {
-            reply = "UNPROTO " + UnprotoText(station);
-        }
-    } else if (is_command(verb, "MONITOR", 1)) {
-        if (words.size() > 1)
-            tnc.monitor = upper(words[1]) != "OFF";
-        else
-            reply = std::string("MONITOR ") + (tnc.monitor ? "ON" : "OFF");
-    }
-    Print(station, tnc, "\r\n" + (reply.empty() ? "" : reply + "\r\n") + "cmd:", now_s);
+    return it != m_stations.end() && it->second.console.Converse();
 }
 
 void Channel::Transmit(int station, Tnc& tnc, std::string const& text, double now_s) {
-    if (text.empty()) return;
-    Frame frame{tnc.mycall, tnc.destination, {}, text};
-    for (auto const& call : tnc.path) frame.path.push_back(Hop{call, false});
+    Frame frame{tnc.console.MyCall(), tnc.console.Destination(), {}, text};
+    for (auto const& call : tnc.console.Path()) frame.path.push_back(Hop{call, false});
+    Send(station, std::move(frame), now_s);
+}
+
+void Channel::Send(int station, Frame frame, double now_s) {
     Note(Event::Sent, station, MonitorLine(frame));
     if (!m_options.digi_only) {
         for (auto& [id, other] : m_stations)
             if (id != station) Deliver(id, other, frame, now_s + m_options.delay_s);
     }
-    // The channel's digipeater takes the first hop when it answers to that call.
-    if (!frame.path.empty() &&
-        std::find(m_options.digi_aliases.begin(), m_options.digi_aliases.end(), frame.path.front().call) !=
+    // The channel's digipeater takes the first hop not yet repeated when it answers to
+    // that call.
+    auto hop = std::find_if(frame.path.begin(), frame.path.end(), [](Hop const& h) { return !h.repeated; });
+    if (hop != frame.path.end() &&
+        std::find(m_options.digi_aliases.begin(), m_options.digi_aliases.end(), hop->call) !=
             m_options.digi_aliases.end()) {
-        frame.path.front().repeated = true;
+        hop->repeated = true;
         m_repeats.push_back(Repeat{now_s + m_options.digi_delay_s, station, std::move(frame)});
     }
 }
 
 void Channel::Deliver(int station, Tnc& tnc, Frame const& frame, double at_s) {
-    if (!tnc.monitor) return;
+    if (!tnc.console.Monitor()) return;
     if (Lost()) {
         Note(Event::Lost, station, MonitorLine(frame));
         return;
     }
-    Print(station, tnc, MonitorLine(frame) + "\r\n", at_s);
+    if (!m_options.kiss) return Print(station, tnc, MonitorLine(frame) + "\r\n", at_s);
+    std::string kiss = kiss_of(frame);
+    if (!kiss.empty()) Print(station, tnc, std::move(kiss), at_s);
 }
 
 void Channel::Print(int station, Tnc& tnc, std::string text, double at_s) {
     // A program that stops reading loses what it does not read, not the simulator's memory.
     if (tnc.pending + text.size() > m_options.max_pending) {
-        if (!tnc.overrun) Note(Event::Overrun, station, tnc.mycall);
+        if (!tnc.overrun) Note(Event::Overrun, station, tnc.console.MyCall());
         tnc.overrun = true;
         return;
     }

@@ -8,14 +8,19 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/kiss.h"
+#include "platform/tnc2_console.h"
+
 namespace chansim {
 
 // One radio channel shared by every program connected to the simulator. Each
 // connection behaves as a TNC with the TNC-2 command set: Ctrl-C gives the "cmd:"
 // prompt, MYCALL and UNPROTO are kept, "conv" or "K" enters converse mode, and every
 // converse line goes out as an unconnected frame that the other stations hear as a
-// monitor line "SRC>DEST,PATH:text". Time is passed in by the caller (seconds of any
-// steady clock), so the channel itself never sleeps or reads a clock.
+// monitor line "SRC>DEST,PATH:text". In the KISS form every connection is a KISS
+// modem instead: it takes KISS data frames holding AX.25 UI frames and hands each
+// station the frames it hears the same way. Time is passed in by the caller (seconds
+// of any steady clock), so the channel itself never sleeps or reads a clock.
 
 // ---------------------------------------------------------------- frames
 
@@ -45,14 +50,10 @@ struct ChannelOptions {
     int loss_percent = 0;                     // frames lost on their way to each station
     uint64_t seed = 1;                        // for the losses
     size_t max_pending = 1 << 20;             // characters waiting for a slow reader
+    bool kiss = false;                        // every connection speaks KISS
 };
 
 constexpr size_t CallLength = 9;
-constexpr size_t PacketLength = 256;          // converse text per frame, as PACLEN
-constexpr size_t CommandLength = 256;         // longest command line kept
-constexpr size_t MaxHops = 8;
-constexpr double CtrlCBurst_s = 1.0;          // Ctrl-Cs closer than this give one prompt
-constexpr char CtrlC = 3;
 
 // What happened on the channel, for the simulator's log.
 enum class Event { Connected, Disconnected, Sent, Repeated, Lost, Overrun };
@@ -85,23 +86,25 @@ private:
         double ready_s;
         std::string text;
     };
-    struct Tnc {
-        bool converse = false;                // powered on in command mode
-        bool monitor = true;
-        std::string input;
-        bool in_burst = false;
-        double last_ctrl_c_s = -1e9;
-        std::string mycall = "NOCALL";
-        std::string destination = "CQ";
-        std::vector<std::string> path;
+    // One station's TNC: the TNC-2 console (or, in the KISS form, a KISS decoder) and
+    // what it has printed that the station has not yet taken.
+    struct Tnc final : platform::Tnc2Console::Events {
+        Tnc(Channel& channel, int station) : channel(channel), station(station) {}
+        void Answer(std::string text, double now_s) override { channel.Print(station, *this, std::move(text), now_s); }
+        void Transmit(std::string const& text, double now_s) override { channel.Transmit(station, *this, text, now_s); }
+
+        Channel& channel;
+        int station;
+        platform::Tnc2Console console{*this, platform::Tnc2Console::Calls::Text};
         std::deque<Output> out;               // by ready time
         size_t pending = 0;                   // characters in out
         bool overrun = false;                 // reported once per overrun
+        platform::KissDecoder kiss;
     };
 
-    void Take(int station, Tnc& tnc, char c, double now_s);
-    void Command(int station, Tnc& tnc, std::string const& line, double now_s);
     void Transmit(int station, Tnc& tnc, std::string const& text, double now_s);
+    void TakeKiss(int station, Tnc& tnc, std::string_view bytes, double now_s);
+    void Send(int station, Frame frame, double now_s);
     void Deliver(int station, Tnc& tnc, Frame const& frame, double at_s);
     void Print(int station, Tnc& tnc, std::string text, double at_s);
     bool Lost();

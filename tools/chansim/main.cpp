@@ -30,8 +30,17 @@ others as monitor lines SRC>DEST,PATH:text ending in CR LF, in command and in
 converse mode alike. A station does not hear its own frames, except when the
 channel's digipeater repeats them.
 
+With --kiss every connection is a KISS modem instead, as a software modem serves
+KISS over TCP: it takes KISS data frames holding AX.25 UI frames and sends each
+station the frames it hears as KISS data frames; parameter frames are taken
+silently. Point the stations at it with kiss-tcp:
+
+    chansim --kiss --port 8001 --digi RELAY,WIDE
+    vorn --home station1 --port COM1=kiss-tcp:127.0.0.1:8001
+
 Options:
   --port N            TCP port to listen on (default 8001; 0 picks a free one)
+  --kiss              every connection speaks KISS instead of the TNC-2 commands
   --bind ADDRESS      IPv4 address to listen on (default 127.0.0.1, this machine only)
   --delay S           seconds from sending a frame to its being heard (default 0.1)
   --digi CALL[,CALL]  a digipeater that repeats frames whose first hop is one of
@@ -92,6 +101,10 @@ int main(int argc, char** argv) {
         }
         if (arg == "--quiet") {
             options.quiet = true;
+            continue;
+        }
+        if (arg == "--kiss") {
+            options.channel.kiss = true;
             continue;
         }
         if (arg == "--digi-only") {

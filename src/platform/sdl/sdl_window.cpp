@@ -75,11 +75,14 @@ public:
 
         int scale = options.scale;
         if (scale <= 0) {
-            // The largest whole scale that leaves some of the desktop around the window.
-            SDL_DisplayMode desktop{};
-            scale = 1;
-            if (SDL_GetDesktopDisplayMode(0, &desktop) == 0)
-                scale = std::max(1, std::min(desktop.w * 9 / 10 / AspectWidth, desktop.h * 9 / 10 / AspectHeight));
+            // The largest whole scale that fits the desktop's usable area (without
+            // panels and docks): a 1280 x 1024 desktop gets 1280 x 960.
+            SDL_Rect usable{0, 0, AspectWidth, AspectHeight};
+            if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+                SDL_DisplayMode desktop{};
+                if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) usable = {0, 0, desktop.w, desktop.h};
+            }
+            scale = std::max(1, std::min(usable.w / AspectWidth, usable.h / AspectHeight));
         }
         m_window = SDL_CreateWindow(options.program.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     AspectWidth * scale, AspectHeight * scale, SDL_WINDOW_RESIZABLE);
@@ -93,6 +96,7 @@ public:
     }
 
     ~Window() {
+        if (m_sharp) SDL_DestroyTexture(m_sharp);
         if (m_texture) SDL_DestroyTexture(m_texture);
         if (m_renderer) SDL_DestroyRenderer(m_renderer);
         if (m_window) SDL_DestroyWindow(m_window);
@@ -177,15 +181,41 @@ private:
                 SDL_UnlockTexture(m_texture);
             }
         }
+        SDL_Rect const dest = Destination();
+        SDL_Texture* const shown = Sharpened(dest, height);
         SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
         SDL_RenderClear(m_renderer);
-        SDL_Rect const dest = Destination();
-        if (m_texture) SDL_RenderCopy(m_renderer, m_texture, nullptr, &dest);
+        if (shown) SDL_RenderCopy(m_renderer, shown, nullptr, &dest);
         SDL_RenderPresent(m_renderer);
         m_shown_generation = m_screen.Generation();
         m_shown_page = m_screen.ShownPage();
         m_last_present = seconds_now();
         m_expose = false;
+    }
+
+    // The 350 rows do not stretch to the 4:3 picture by a whole factor. Scaled
+    // straight, with nearest pixels some rows come out a pixel taller than others
+    // and text looks uneven; filtered, everything blurs. So the page is first
+    // enlarged by whole factors with nearest pixels to at least the picture's size,
+    // then brought to it with linear filtering, which only softens the seams
+    // between rows. Without render targets the page is shown directly.
+    SDL_Texture* Sharpened(SDL_Rect const& dest, int height) {
+        if (!m_texture) return nullptr;
+        int const across = std::max(1, (dest.w + Screen::Width - 1) / Screen::Width);
+        int const down = std::max(1, (dest.h + height - 1) / height);
+        if (across * Screen::Width == dest.w && down * height == dest.h) return m_texture;
+        int const w = across * Screen::Width, h = down * height;
+        if (!m_sharp || m_sharp_w != w || m_sharp_h != h) {
+            if (m_sharp) SDL_DestroyTexture(m_sharp);
+            m_sharp = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+            m_sharp_w = w;
+            m_sharp_h = h;
+            if (m_sharp) SDL_SetTextureScaleMode(m_sharp, SDL_ScaleModeLinear);
+        }
+        if (!m_sharp || SDL_SetRenderTarget(m_renderer, m_sharp) != 0) return m_texture;
+        SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
+        SDL_SetRenderTarget(m_renderer, nullptr);
+        return m_sharp;
     }
 
     void Push(std::string key) {
@@ -293,6 +323,8 @@ private:
     SDL_Renderer* m_renderer = nullptr;
     SDL_Texture* m_texture = nullptr;
     int m_texture_height = 0;
+    SDL_Texture* m_sharp = nullptr;          // the page enlarged by whole factors
+    int m_sharp_w = 0, m_sharp_h = 0;
     uint64_t m_shown_generation = ~uint64_t{0};
     int m_shown_page = -1;
     double m_last_present = 0;

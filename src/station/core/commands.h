@@ -79,6 +79,7 @@ struct Commands {
     std::function<std::string()> setup_menu;         // Alt-S; answers "SAVE" or "DoPos"
     Action change_unproto_path;                      // U after UNPROTO.sys; OPERATIONS U
     Action symbol_screen;                            // HELPs S
+    Action gps_options;                              // SETUP G: the GPS OPTNS menu
 
     // ---- INPUTS
     Action add_object;                               // A, on the map

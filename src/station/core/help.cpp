@@ -42,7 +42,7 @@ constexpr char const* SummaryText[SummaryRows] = {
     " M - MAP FUNCTIONS   R - READ Messages     alt-T TELEMETRY PAGE",
     " O - OPERATIONS      T - Traffic    ",
     " W - WEATHER CMDS    F2- Reply             For DX Cluster, use alt-S-MODES-DX",
-    " SpaceBar # or * - Display MAP (#/\\* will display only OBJ's marked on P-List) ",
+    " SpaceBar # or * - Display MAP (#/* will display only OBJ's marked on P-List) ",
     " White Arrows    - Move cursor (shift moves 5 times faster)    ",
     " Home            - Home screen to cursor.   ESC - Escape cursor to center     ",
     " PgDn/Up  (ctrl) - ZOOM in/out (ctrl zooms by factor of 8)     ",

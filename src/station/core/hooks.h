@@ -49,6 +49,14 @@ struct StationHooks {
     std::function<void()> idle_cursor;             // every keyboard step, before the key is looked at
     std::function<void()> navigation_device;       // second channel: GPS or LORAN
     std::function<void()> weather_df_device;       // second channel: weather station or DF unit
+    // The readers the device polling (weather_df_device) runs when a reading is due:
+    // each reads its unit on the port given into the own record, table entry 0, which
+    // the polling then stores and draws. The DF reader's mode is 2 on the second
+    // channel and 1 on the TNC port (a unit signalling on DSR); since_s is the time
+    // since the last reading. after_weather runs the weather read-out and alarm check.
+    std::function<void(platform::SerialPort& port)> read_weather;
+    std::function<void(platform::SerialPort& port, int mode, float since_s)> read_df;
+    std::function<void()> after_weather;
     std::function<void()> street_output;
 
     // ---- quitting and the end of a run

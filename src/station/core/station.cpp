@@ -470,6 +470,7 @@ void Station::DrawStatusLines() {
     StatusInputs inputs;
     inputs.tnc_in_use = TncInUse();
     inputs.tnc_down = TncDown();
+    inputs.device_port_off = IsOn(settings.device_port_off);
     std::string const status = StatusLineText(settings, inputs);
     std::string const line = DeviceLineText(settings, inputs);
 

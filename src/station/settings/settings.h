@@ -151,6 +151,10 @@ struct Settings {
     bool game = false;                            // game mode: only "GA" destinations
     int net_check_constant = DefaultNetCheckConstant;
     std::string ssid_symbols{DefaultSsidSymbols}; // symbol by SSID 1..15
+    // GPS OPTNS switches that the configuration file has no line for.
+    int gga_mode = Off;                           // position from GGA only
+    int timesync_request = Off;                   // lock the clock to the next receiver time
+    int device_port_off = Off;                    // Off-GPS: no device is read ("| OFF ")
 };
 
 // The clock texts of the own reports and records, refreshed by every housekeeping pass.

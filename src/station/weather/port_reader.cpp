@@ -44,6 +44,8 @@ WeatherPort::Outcome WeatherPort::Read(platform::SerialPort& port, core::Console
                                        ClockTexts const& clock, StationRecord& own, table::OwnSchedule& schedule,
                                        float now_s) {
     console.TopNote(GettingData, platform::LightMagenta);
+    // What was begun at the last reading is stale: the backlog has been thinned since.
+    m_partial.clear();
     std::optional<std::string> line = take_line(port);
     for (double waited = 0; !line && waited < LineWait_s && !console.TimeIsUp(); waited += WaitStep_s) {
         console.Sleep(WaitStep_s);

@@ -41,9 +41,18 @@ protected:
     fs::path m_dir;
 };
 
-TEST_F(TransmitRun, AnHourOfBeaconsAndPositionsOnTheDecayingSchedule) {
+// The replay TNC, and its KISS form behind the stand-in for a TNC-2: the schedule and
+// what reaches the TNC read the same.
+struct Tnc {
+    char const* name;
+    char const* target;
+};
+constexpr Tnc Tncs[] = {{"Tnc2", "COM1=replay:quiet.cap"}, {"Kiss", "COM1=kiss:replay:quiet.cap"}};
+class TransmitRunOn : public TransmitRun, public testing::WithParamInterface<Tnc> {};
+
+TEST_P(TransmitRunOn, AnHourOfBeaconsAndPositionsOnTheDecayingSchedule) {
     Outcome const r = run_vorn({"--headless", "--home", "demo", "--clock", "2024-05-14 12:00:00", "--port",
-                                "COM1=replay:quiet.cap", "--run-for", "3600", "--transcript", "tnc.txt",
+                                GetParam().target, "--run-for", "3600", "--transcript", "tnc.txt",
                                 "--dump-screen", "screen.txt", "--trace", "trace.txt"},
                                m_dir);
     ASSERT_EQ(r.exit_code, 0) << r.output;
@@ -94,6 +103,8 @@ TEST_F(TransmitRun, AnHourOfBeaconsAndPositionsOnTheDecayingSchedule) {
     EXPECT_NE(screen.find("Salem   N0CALL"), std::string::npos) << screen;
     EXPECT_EQ(screen.find("did not see a DIGIpeat"), std::string::npos) << screen;
 }
+INSTANTIATE_TEST_SUITE_P(Tnc, TransmitRunOn, testing::ValuesIn(Tncs),
+                         [](auto const& info) { return std::string(info.param.name); });
 
 TEST_F(TransmitRun, QuitRestoresTheTnc) {
     std::ofstream(m_dir / "keys.txt") << "<wait 30> Q Q <Enter>\n";

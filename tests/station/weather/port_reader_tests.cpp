@@ -40,13 +40,15 @@ TEST(WeatherPortReading, TheFirstLineWithoutItsLineFeedIsTaken) {
     EXPECT_NE(rig.Row(1).find("Getting WX station data"), std::string::npos);
 }
 
-TEST(WeatherPortReading, ALineStillComingIsWaitedFor) {
+TEST(WeatherPortReading, ALineNotFinishedIsNotTaken) {
     PortRig rig;
     rig.port.Feed(std::string("\n").append(Calm));
     EXPECT_EQ(rig.Read(), WeatherPort::Outcome::Nothing);
-    rig.port.Feed("\r");
+    EXPECT_EQ(rig.own.Trimmed(), Own);
+    // The next reading starts afresh: a backlog thinned in between leaves no fragment.
+    rig.port.Feed(std::string("\r\n").append(Warmer).append("\r"));
     EXPECT_EQ(rig.Read(), WeatherPort::Outcome::Reading);
-    EXPECT_EQ(rig.Tail(), "_270/005/T045/R000/P000/U-II(auto)");
+    EXPECT_EQ(rig.Tail(), "_270/005/T046/R000/P000/U-II(auto)");
 }
 
 TEST(WeatherPortReading, NoiseIsShownAndTheLastGoodValuesStay) {

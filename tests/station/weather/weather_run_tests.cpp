@@ -97,18 +97,24 @@ TEST_F(WeatherRun, TheStationsDataBecomeTheOwnWeatherReport) {
             if (report.text.find(piece) != std::string::npos) return report.at_s;
         return -1.0;
     };
-    // The first report carrying weather goes out within the first transmit period;
-    // the first at 47 F comes after the data changed at 200 s, on its schedule.
+    // The first report carries the first reading.
     EXPECT_GT(first_with("_270/010/T045/R000/P000/B013/H050/U2a"), 0);
-    EXPECT_LT(first_with("_270/010/T045/R000/P000/B013/H050/U2a"), 80);
-    EXPECT_GT(first_with("/T047/"), 200);
-    // At 480 s the next report was more than a transmit period away: the change goes
-    // out at once, at the next transmit pass after the reading that saw it.
+    EXPECT_LT(first_with("_270/010/T045/R000/P000/B013/H050/U2a"), 10);
+    // Each change came when the next report was more than a transmit period away, so
+    // it goes out at once: at the next transmit pass after the reading that saw it.
+    double const t47 = first_with("/T047/");
+    EXPECT_GT(t47, 200);
+    EXPECT_LT(t47, 200 + 15 + 6);
     double const t49 = first_with("/T049/");
     EXPECT_GT(t49, 480);
     EXPECT_LT(t49, 480 + 15 + 6);
-    // Between two reports of unchanged weather the interval decays as usual.
-    for (size_t i = 1; i < reports.size(); ++i) EXPECT_GE(reports[i].at_s - reports[i - 1].at_s, 50) << i;
+    // Reports of unchanged weather keep at least the transmit period between them.
+    for (size_t i = 1; i < reports.size(); ++i) {
+        std::string_view const weather = std::string_view(reports[i].text).substr(26);
+        if (weather == std::string_view(reports[i - 1].text).substr(26)) {
+            EXPECT_GE(reports[i].at_s - reports[i - 1].at_s, 58) << i;
+        }
+    }
 }
 
 TEST_F(WeatherRun, ADamagedRecordLeavesTheLastGoodValues) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/kiss.h"
+
 namespace {
 
 using chansim::Channel;
@@ -148,6 +150,52 @@ TEST(ChannelTnc, MonitorLineMarksTheLastRepeatedHop) {
     EXPECT_EQ(chansim::MonitorLine(frame), "N0AAA>VORN,RELAY,WIDE*,WIDE2::x");
     frame.path.clear();
     EXPECT_EQ(chansim::MonitorLine(frame), "N0AAA>VORN::x");
+}
+
+// ---- The KISS form ----
+
+std::string kiss_frame(std::string_view monitor_line) {
+    auto frame = platform::Ax25FromMonitorLine(monitor_line);
+    EXPECT_TRUE(frame) << monitor_line;
+    return frame ? platform::KissEncode(0, platform::KissCommand::Data, platform::Ax25Encode(*frame)) : "";
+}
+
+// What a station's KISS modem printed, as monitor lines.
+std::vector<std::string> heard(Net& net, int station, double at_s) {
+    platform::KissDecoder decoder;
+    std::vector<platform::KissFrame> frames;
+    decoder.Feed(net.channel.TakeOutput(station, at_s), frames);
+    std::vector<std::string> lines;
+    for (auto const& k : frames) {
+        auto frame = platform::Ax25Decode(k.payload);
+        lines.push_back(k.command == 0 && frame ? platform::Ax25MonitorLine(*frame) : "?");
+    }
+    return lines;
+}
+
+TEST(ChannelKiss, FramesAreHeardAsKissAndRepeatedByTheDigipeater) {
+    ChannelOptions options;
+    options.kiss = true;
+    options.digi_aliases = {"RELAY"};
+    Net net(options);
+    int const a = net.channel.Connect();
+    int const b = net.channel.Connect();
+    // A parameter frame, a frame in two pieces, a frame with no valid address and a
+    // command a TNC-2 would take are all quiet on the air.
+    std::string const frame = kiss_frame("N0AAA-7>VORN,RELAY,WIDE2-2:>hello");
+    net.channel.Receive(a, platform::KissEncode(0, platform::KissCommand::TxDelay, "\x21"), net.now_s);
+    net.channel.Receive(a, frame.substr(0, 5), net.now_s);
+    EXPECT_EQ(net.channel.TakeOutput(b, net.now_s + 5), "");
+    net.channel.Receive(a, frame.substr(5) + std::string("\xC0\x00\x01\xC0MYCALL X\r", 13), net.now_s);
+    EXPECT_EQ(heard(net, b, net.now_s + 0.05), std::vector<std::string>{});
+    EXPECT_EQ(heard(net, b, net.now_s + 0.1), std::vector<std::string>{"N0AAA-7>VORN,RELAY,WIDE2-2:>hello"});
+    EXPECT_EQ(heard(net, a, net.now_s + 0.5), std::vector<std::string>{});
+    std::vector<std::string> const repeat{"N0AAA-7>VORN,RELAY*,WIDE2-2:>hello"};
+    EXPECT_EQ(heard(net, a, net.now_s + 1), repeat);
+    EXPECT_EQ(heard(net, b, net.now_s + 1), repeat);
+    EXPECT_EQ(std::count_if(net.events.begin(), net.events.end(),
+                            [](std::string const& e) { return e.find("N0AAA-7>VORN,RELAY,WIDE2-2:>hello") != e.npos; }),
+              1);
 }
 
 }  // namespace

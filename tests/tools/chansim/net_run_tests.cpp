@@ -84,26 +84,40 @@ TEST(ChannelSimulatorRun, HelpNamesTheOptions) {
     pid_t const pid = spawn({CHANSIM_BINARY, "--help"}, dir, dir / "help.txt");
     EXPECT_EQ(finish(pid, 10), 0);
     std::string const help = ReadFile(dir / "help.txt");
-    for (char const* option : {"--port", "--digi", "--loss", "--log", "MYCALL", "UNPROTO", "cmd:"})
+    for (char const* option : {"--port", "--digi", "--loss", "--log", "--kiss", "kiss-tcp:", "MYCALL", "UNPROTO", "cmd:"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     pid_t const bad = spawn({CHANSIM_BINARY, "--port", "70000"}, dir, dir / "bad.txt");
     EXPECT_EQ(finish(bad, 10), 2);
     EXPECT_NE(ReadFile(dir / "bad.txt").find("chansim: --port"), std::string::npos);
 }
 
+// The channel as TNCs with the TNC-2 command set, and as KISS modems behind the
+// station's stand-in for such a TNC: the station must not notice the difference.
+struct Net {
+    char const* name;
+    char const* channel_option;   // empty: none
+    char const* target;           // before HOST:PORT
+};
+constexpr Net Nets[] = {
+    {"Tnc2", "", "tcp:"},
+    {"Kiss", "--kiss", "kiss-tcp:"},
+};
+
 // N0AAA sends N0BBB one message six seconds into the run. N0BBB acknowledges it at
 // once and N0AAA stops repeating it: the channel carries the message once and the ack
 // once, although the first retry would have come 14 seconds after the message.
-TEST(ChannelSimulatorRun, TwoStationsExchangeAMessageAndItsAck) {
-    fs::path const dir = test_support::ScratchDir() / "net";
+class ChannelSimulatorNet : public testing::TestWithParam<Net> {};
+TEST_P(ChannelSimulatorNet, TwoStationsExchangeAMessageAndItsAck) {
+    fs::path const dir = test_support::ScratchDir() / (std::string("net") + GetParam().name);
     fs::remove_all(dir);
     fs::create_directories(dir);
     make_home(dir / "homeA", "N0AAA");
     make_home(dir / "homeB", "N0BBB");
     std::ofstream(dir / "keysA.txt") << "<wait 6> S \"N0BBB\" <Enter> \"hello from aaa\" <Enter>\n";
 
-    pid_t const channel = spawn({CHANSIM_BINARY, "--port", "0", "--quiet", "--log", "channel.log"}, dir,
-                                dir / "chansim.out");
+    std::vector<std::string> channel_args{CHANSIM_BINARY, "--port", "0", "--quiet", "--log", "channel.log"};
+    if (*GetParam().channel_option) channel_args.push_back(GetParam().channel_option);
+    pid_t const channel = spawn(channel_args, dir, dir / "chansim.out");
     std::string port;
     for (int i = 0; i < 100 && port.empty(); ++i) {
         std::string const out = ReadFile(dir / "chansim.out");
@@ -123,7 +137,7 @@ TEST(ChannelSimulatorRun, TwoStationsExchangeAMessageAndItsAck) {
                                       "--home",
                                       "home" + name,
                                       "--port",
-                                      "COM1=tcp:127.0.0.1:" + port,
+                                      std::string("COM1=") + GetParam().target + "127.0.0.1:" + port,
                                       "--run-for",
                                       "28",
                                       "--transcript",
@@ -160,5 +174,7 @@ TEST(ChannelSimulatorRun, TwoStationsExchangeAMessageAndItsAck) {
     EXPECT_NE(ReadFile(dir / "screenB.txt").find("Fm N0AAA    :hello from aaa"), std::string::npos)
         << ReadFile(dir / "screenB.txt");
 }
+INSTANTIATE_TEST_SUITE_P(Net, ChannelSimulatorNet, testing::ValuesIn(Nets),
+                         [](auto const& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,0 +1,95 @@
+#include "wire_navigation.h"
+
+#include "station/core/commands.h"
+#include "station/core/station.h"
+#include "station/navigation/gps_options.h"
+
+namespace vorn {
+
+namespace core = station::core;
+namespace nav = station::navigation;
+
+NavigationParts::NavigationParts(core::Station& station, DecodeParts& data)
+    : nmea(station.settings, data.tables, station.pending, station.timers.device_poll_s, station.machine.clock,
+           &station.machine.home),
+      polling(station.settings, data.tables, nmea, station.tnc, station.device, station.timers.device_poll_s,
+              station.machine.clock) {}
+
+namespace {
+
+// The pending fix is the core's (its hold and carry-out) and the table's (its index
+// follows moved entries, and decoding looks at it): both say the same before a line.
+void sync_pending(core::Station& station, station::table::Tables& tables) {
+    if (station.pending.time_s == 0)
+        tables.pending_update_station = -1;
+    else
+        station.pending.station_index = tables.pending_update_station;
+}
+
+}  // namespace
+
+void ConnectNavigation(core::Station& station, core::Commands& commands, DecodeParts& data, NavigationParts& parts) {
+    station::table::Tables& tables = data.tables;
+    auto store = [&station](int index, station::StationRecord const& record) {
+        if (station.hooks.receive.station_display_update) station.hooks.receive.station_display_update(index, record);
+    };
+    auto corner = [&station](std::string_view text, uint8_t colour) { station.console.CornerNote(text, colour); };
+
+    nav::NmeaHooks& n = parts.nmea.hooks;
+    n.corner_note = corner;
+    n.top_note = [&station](std::string_view text, uint8_t colour) { station.console.TopNote(text, colour); };
+    n.beep = [&station](int signal) { station.console.Beep(signal); };
+    n.set_trace = [&station](std::string_view procedure) { station.trace.procedure = procedure; };
+    n.wait = [&station](double seconds) { station.console.Sleep(seconds); };
+    n.store = store;
+    n.gga_line = [&station](std::string_view text) {
+        station.console.Print(station.console.BottomRow() - 2, 1, text, 15);
+    };
+    n.complete_on_shared_port = [&parts](std::string_view type) { parts.polling.CompleteFix(type); };
+
+    nav::PollingHooks& p = parts.polling.hooks;
+    p.corner_note = corner;
+    p.store = store;
+    p.carry_out_pending = [&station] {
+        station::tnc::CarryOutPending(station.pending, station.book, station.hooks.receive);
+    };
+    // The readers come with their own subsystems, which fill the core's hooks.
+    p.read_weather = [&station](platform::SerialPort& port) {
+        if (station.hooks.read_weather) station.hooks.read_weather(port);
+    };
+    p.read_df = [&station](platform::SerialPort& port, int mode, float since_s) {
+        if (station.hooks.read_df) station.hooks.read_df(port, mode, since_s);
+    };
+    p.after_weather = [&station] {
+        if (station.hooks.after_weather) station.hooks.after_weather();
+    };
+    p.housekeeping = [&station] { station.HousekeepingPass(); };
+    p.time_is_up = [&station] { return station.console.TimeIsUp(); };
+
+    Then(station.hooks.navigation_device, [&station, &tables, &parts] {
+        sync_pending(station, tables);
+        parts.polling.NavigationPass();
+    });
+    Then(station.hooks.weather_df_device, [&parts] { parts.polling.WeatherDfPass(); });
+
+    station::decode::Hooks& d = data.decode.hooks;
+    d.nmea = [&station, &tables, &parts](std::string_view line, int start, std::string_view call,
+                                         station::decode::NmeaSource, station::decode::Received& out) {
+        sync_pending(station, tables);
+        nav::NmeaOutcome const r = parts.nmea.Parse(line, start, call, out.record);
+        if (r.index >= 0) out.station_index = tables.station_index = r.index;
+        out.new_station = out.new_station || r.new_station;
+        if (r.commit_now) out.position_updated = true;
+        if (r.course_patched) out.flush_pending = true;
+    };
+    // DGPS corrections heard on the air go to a receiver on its own port.
+    d.dgps_relay = [&station](std::string_view info) {
+        if (station::IsOn(station.settings.gps) && station.device) station.device->Write(info);
+    };
+    if (!d.tnc_dtr)
+        d.tnc_dtr = [&station] { return !station.tnc.Port() || station.tnc.Port()->Dtr(); };
+
+    commands.gps_options = [&station, &parts] { nav::GpsOptionsMenu(station, parts.nmea); };
+}
+
+}  // namespace vorn

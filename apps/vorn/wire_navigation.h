@@ -1,0 +1,26 @@
+#pragma once
+
+#include "station/navigation/nmea.h"
+#include "station/navigation/polling.h"
+#include "wire_decode.h"
+
+namespace station::core {
+class Station;
+struct Commands;
+}  // namespace station::core
+
+namespace vorn {
+
+// The NMEA parser and the polling of the devices, on the station's tables and ports.
+struct NavigationParts {
+    NavigationParts(station::core::Station& station, DecodeParts& data);
+    station::navigation::Nmea nmea;
+    station::navigation::DevicePolling polling;
+};
+
+// The parser behind decoding's NMEA hook and the DGPS relay, the polling behind the
+// main loop's device steps, and the GPS OPTNS menu.
+void ConnectNavigation(station::core::Station& station, station::core::Commands& commands, DecodeParts& data,
+                       NavigationParts& parts);
+
+}  // namespace vorn

@@ -1,0 +1,470 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "station/navigation/nmea.h"
+
+namespace station::navigation {
+namespace {
+
+// "$" + body + "*" + its checksum, as a receiver sends it.
+std::string Nmea0183(std::string const& body) {
+    unsigned sum = 0;
+    for (char c : body) sum ^= static_cast<unsigned char>(c);
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "%02X", sum);
+    return "$" + body + "*" + hex;
+}
+
+std::string const OwnCall = "N0CALL    ";
+
+struct Parser {
+    explicit Parser(platform::VirtualClock start = platform::VirtualClock(2024, 5, 14, 12, 0, 0)) : clock(start) {
+        settings.pc_clock_utc = On;
+        tables.Station(0).Replace(OwnCall + "141200 @141200/4900.00N/07200.00W>/NewUser");
+        tables.clock_texts.receipt_stamp = "141200 ";
+        tables.clock_texts.report_stamp = "@141200/";
+        nmea.hooks.corner_note = [this](std::string_view text, uint8_t) { notes.emplace_back(text); };
+        nmea.hooks.top_note = [this](std::string_view text, uint8_t) { notes.emplace_back(text); };
+        nmea.hooks.store = [this](int index, StationRecord const& record) { stored.emplace_back(index, record); };
+        nmea.hooks.wait = [this](double seconds) { clock.Advance(seconds); };
+    }
+    // A line from the own receiver; the own record is what the caller would store.
+    NmeaOutcome Own(std::string const& line) {
+        record = tables.Station(0);
+        NmeaOutcome out = nmea.Parse(line, 0, OwnCall, record);
+        if (out.commit_now) tables.Station(0) = record;
+        return out;
+    }
+    // A heard packet: the sentence is the information field behind the colon.
+    NmeaOutcome Heard(std::string const& call, std::string const& info) {
+        std::string const line = call + ">VORN,RELAY*:" + info;
+        int const colon = static_cast<int>(line.find(':')) + 1;
+        record = StationRecord();
+        return nmea.Parse(line, colon, call, record);
+    }
+    // Columns 18 on of a record: stamp, position, symbol, course/speed, tag, fix text.
+    static std::string Tail(StationRecord const& r) { return std::string(r.Trimmed().substr(17)); }
+
+    Settings settings;
+    table::Tables tables{settings};
+    tnc::PendingUpdate pending;
+    float device_poll_s = 0;
+    platform::VirtualClock clock;
+    Nmea nmea{settings, tables, pending, device_poll_s, clock};
+    StationRecord record;
+    std::vector<std::string> notes;
+    std::vector<std::pair<int, StationRecord>> stored;
+};
+
+// ---- Sentences that stand alone: RMC is committed at once
+
+struct RmcCase {
+    char const* name;
+    std::string line;
+    char const* tail;   // columns 18 on of the own record afterwards; "" when not taken
+};
+
+std::vector<RmcCase> const RmcCases = {
+    {"NorthEastThreeDecimals", Nmea0183("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W"),
+     "@141235z4807.03N/01131.00E>084/022/VORN/good RMC Fix"},
+    {"SouthWestFiveDecimals", Nmea0183("GNRMC,083015.00,A,3352.12345,S,15112.54321,W,12.25,221.3,140524,,,A"),
+     "@140830z3352.12S/15112.54W>221/012/VORN/good RMC Fix"},
+    {"TwoDecimalsLowerCaseHemisphere", Nmea0183("GPRMC,120000,A,4903.50,n,07201.75,w,0.2,0.0,140524,,"),
+     "@141200z4903.50N/07201.75W>000/000/VORN/good RMC Fix"},
+    {"OneDecimalIsPadded", Nmea0183("GPRMC,120000,A,4903.5,N,07201.7,W,5,90,140524,,"),
+     "@141200z4903.50N/07201.70W>090/005/VORN/good RMC Fix"},
+    {"NoChecksumIsTaken", "$GPRMC,120000,A,4903.50,N,07201.75,W,30.5,221.9,140524,,",
+     "@141200z4903.50N/07201.75W>221/030/VORN/good RMC Fix"},
+    {"EmptySpeedAndCourse", Nmea0183("GPRMC,120000,A,4903.50,N,07201.75,W,,,140524,,"),
+     "@141200z4903.50N/07201.75W>NUL/NUL/VORN/good RMC Fix"},
+    {"EmptyTime", Nmea0183("GPRMC,,A,4903.50,N,07201.75,W,1,2,140524,,"),
+     "*******/4903.50N/07201.75W>002/001/VORN/good RMC Fix"},
+    {"JunkInFront", "\x8f\xff\x01 noise $" + Nmea0183("GPRMC,120000,A,4903.50,N,07201.75,W,1,2,140524,,").substr(1),
+     "@141200z4903.50N/07201.75W>002/001/VORN/good RMC Fix"},
+    {"CutOffAndTheNextWhole",
+     "$GPRMC,115959,A,4903.5" + Nmea0183("GPRMC,120000,A,4903.50,N,07201.75,W,1,2,140524,,"),
+     "@141200z4903.50N/07201.75W>002/001/VORN/good RMC Fix"},
+    {"CutOffTailOfAnother", "$GPRMC,120000,A,4903.50,N,4,02.3*05", ""},
+    {"WrongChecksum", "$GPRMC,120000,A,4903.50,N,07201.75,W,1,2,140524,,*00", ""},
+    {"ChecksumNotHex", "$GPRMC,120000,A,4903.50,N,07201.75,W,1,2,140524,,*G1", ""},
+    {"CutMidField", "$GPRMC,120000,A,4903.5", ""},
+    {"VoidStatus", Nmea0183("GPRMC,120000,V,0000.0000,N,00000.0000,E,,,140524,,,N"), ""},
+    {"VoidMode", Nmea0183("GPRMC,120000,A,4903.50,N,07201.75,W,1,2,140524,,,N"), ""},
+    {"NorthPolePlaceholder", Nmea0183("GPRMC,120000,A,8960.0000,N,00000.0000,E,,,140524,,"), ""},
+    {"EmptyFields", Nmea0183("GPRMC,,A,,,,,,,,,"), ""},
+    {"LongitudeOutOfRange", Nmea0183("GPRMC,120000,A,4903.50,N,18101.75,W,1,2,140524,,"), ""},
+    {"LettersInLatitude", Nmea0183("GPRMC,120000,A,49O3.50,N,07201.75,W,1,2,140524,,"), ""},
+    {"ControlCharacterInside", Nmea0183("GPRMC,120000,A,4903.50,N,07201.75,W,1,2,140524,\x01,"), ""},
+};
+
+class RmcSentence : public testing::TestWithParam<RmcCase> {};
+TEST_P(RmcSentence, RebuildsTheOwnRecordOrKeepsTheLastGoodFix) {
+    Parser p;
+    std::string const before = Parser::Tail(p.tables.Station(0));
+    NmeaOutcome const out = p.Own(GetParam().line);
+    std::string const expected = *GetParam().tail ? GetParam().tail : before;
+    EXPECT_EQ(Parser::Tail(p.tables.Station(0)), expected);
+    EXPECT_EQ(out.commit_now, *GetParam().tail != '\0');
+    EXPECT_EQ(out.good_fix, *GetParam().tail != '\0');
+}
+INSTANTIATE_TEST_SUITE_P(Own, RmcSentence, testing::ValuesIn(RmcCases),
+                         [](auto const& info) { return std::string(info.param.name); });
+
+TEST(NmeaRmc, VoidFixStillEndsThePollingCycle) {
+    Parser p;
+    EXPECT_TRUE(p.Own(Nmea0183("GPRMC,120000,V,,,,,,,140524,,,N")).fix_complete);
+    EXPECT_FALSE(p.Own("$GPRMC,120000,A,4903.50,N,07201.75,W,1,2,140524,,*00").fix_complete);   // refused whole
+}
+
+TEST(NmeaRmc, GoodFixSetsThePollTimeAndSaysSo) {
+    Parser p;
+    p.clock.Advance(7);
+    p.Own(Nmea0183("GPRMC,120007,A,4903.50,N,07201.75,W,1,2,140524,,"));
+    EXPECT_FLOAT_EQ(p.device_poll_s, 12 * 3600 + 7);
+    EXPECT_EQ(p.notes, (std::vector<std::string>{" Got good RMC fix..."}));
+}
+
+TEST(NmeaRmc, OwnCourseFollowsFromFourKnots) {
+    Parser p;
+    p.Own(Nmea0183("GPRMC,120000,A,4903.50,N,07201.75,W,3.9,090.0,140524,,"));
+    EXPECT_EQ(p.nmea.own_course_deg, 0);
+    p.Own(Nmea0183("GPRMC,120001,A,4903.50,N,07201.75,W,4.0,090.0,140524,,"));
+    EXPECT_EQ(p.nmea.own_course_deg, 90);
+}
+
+TEST(NmeaRmc, QrtMarksTheOwnSpeed) {
+    Parser p;
+    p.settings.qrt = On;
+    p.Own(Nmea0183("GPRMC,120000,A,4903.50,N,07201.75,W,12,090.0,140524,,"));
+    EXPECT_EQ(p.tables.Station(0).Get(station_field::CourseSpeed), "090/QRT");
+}
+
+// ---- GGA: the position waits for its course
+
+struct GgaCase {
+    char const* name;
+    std::string body;
+    char const* tail;   // the pending record from column 18; "" when not taken
+};
+
+std::vector<GgaCase> const GgaCases = {
+    {"QualityOneMetres", "GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,",
+     "@141235z4807.03N/01131.00E>GGA/NUL/VORN/good GGA FIX/A=001789"},
+    {"QualityTwo", "GNGGA,123519,4807.038,N,01131.000,E,2,12,0.9,545.4,M,46.9,M,3,0120",
+     "@141235z4807.03N/01131.00E>GGA/NUL/VORN/Last gps fix/A=001789"},
+    {"FeetAsSent", "GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,93,f,,,,", 
+     "@141235z4807.03N/01131.00E>GGA/NUL/VORN/good GGA FIX/A=000093"},
+    {"OneDigitSatellitesEmptyHdop", "GPGGA,123519,4807.038,N,01131.000,E,1,5,,545.4,M,,M,,",
+     "@141235z4807.03N/01131.00E>GGA/NUL/VORN/good GGA FIX/A=001789"},
+    {"EmptyAltitude", "GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,,M,,M,,",
+     "@141235z4807.03N/01131.00E>GGA/NUL/VORN/good GGA FIX"},
+    {"BelowSeaLevel", "GPGGA,123519,3130.00,N,03530.00,E,1,08,0.9,-3.7,M,,M,,",
+     "@141235z3130.00N/03530.00E>GGA/NUL/VORN/good GGA FIX/A=-00012"},
+    {"EndsAfterSatellites", "GPGGA,123519,4807.038,N,01131.000,E,1,08",
+     "@141235z4807.03N/01131.00E>GGA/NUL/VORN/PACCOMM  3.1"},
+    {"QualityZero", "GPGGA,123519,0000.0000,N,00000.0000,E,0,00,99.9,,M,,M,,", ""},
+    {"QualityEmpty", "GPGGA,123519,4807.038,N,01131.000,E,,08,0.9,545.4,M,,M,,", ""},
+    {"NoPosition", "GPGGA,123519,,,,,1,08,0.9,545.4,M,,M,,", ""},
+};
+
+class GgaSentence : public testing::TestWithParam<GgaCase> {};
+TEST_P(GgaSentence, BecomesThePendingFix) {
+    Parser p;
+    NmeaOutcome const out = p.Own(Nmea0183(GetParam().body));
+    bool const taken = *GetParam().tail != '\0';
+    EXPECT_FALSE(out.commit_now);
+    EXPECT_EQ(out.good_fix, taken);
+    EXPECT_EQ(p.pending.fix_pending, taken);
+    if (taken) {
+        EXPECT_EQ(Parser::Tail(p.pending.record), GetParam().tail);
+        EXPECT_EQ(p.pending.station_index, 0);
+        EXPECT_EQ(p.tables.pending_update_station, 0);
+        EXPECT_NE(p.pending.time_s, 0);
+    } else {
+        EXPECT_EQ(p.pending.time_s, 0);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Own, GgaSentence, testing::ValuesIn(GgaCases),
+                         [](auto const& info) { return std::string(info.param.name); });
+
+TEST(NmeaGga, BadPositionOfTheOwnReceiverIsShown) {
+    Parser p;
+    p.Own(Nmea0183("GPGGA,123519,4807.038,N,011,E,1,08,0.9,545.4,M,,M,,"));
+    ASSERT_EQ(p.notes.size(), 1u);
+    EXPECT_EQ(p.notes[0], "BAD NMEA L/L: 4807.038N/011E     ");
+}
+
+// ---- VTG completes a pending fix
+
+TEST(NmeaVtg, CourseAndSpeedMergedIntoThePendingFix) {
+    Parser p;
+    p.Own(Nmea0183("GPGGA,120000,4903.50,N,07201.75,W,1,08,0.9,100,M,,M,,"));
+    p.clock.Advance(1);
+    NmeaOutcome const out = p.Own(Nmea0183("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K,A"));
+    EXPECT_TRUE(out.course_patched);
+    EXPECT_TRUE(out.fix_complete);
+    EXPECT_EQ(p.pending.record.Get(station_field::CourseSpeed), "054/005");
+    EXPECT_EQ(p.nmea.own_course_deg, 54);
+}
+
+TEST(NmeaVtg, OlderFormWithoutUnitLetters) {
+    Parser p;
+    p.Own(Nmea0183("GPGGA,120000,4903.50,N,07201.75,W,1,08,0.9,100,M,,M,,"));
+    p.Own(Nmea0183("GPVTG,054.7,034.4,005.5,010.2"));
+    EXPECT_EQ(p.pending.record.Get(station_field::CourseSpeed), "054/005");
+}
+
+TEST(NmeaVtg, LateCourseIsNotMerged) {
+    Parser p;
+    p.Own(Nmea0183("GPGGA,120000,4903.50,N,07201.75,W,1,08,0.9,100,M,,M,,"));
+    p.clock.Advance(2.5);
+    NmeaOutcome const out = p.Own(Nmea0183("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K,A"));
+    EXPECT_FALSE(out.course_patched);
+    EXPECT_TRUE(out.fix_complete);
+    EXPECT_EQ(p.pending.record.Get(station_field::CourseSpeed), "GGA/NUL");
+}
+
+TEST(NmeaVtg, SlowSpeedKeepsTheOwnCourse) {
+    Parser p;
+    p.nmea.own_course_deg = 0;
+    p.Own(Nmea0183("GPGGA,120000,4903.50,N,07201.75,W,1,08,0.9,100,M,,M,,"));
+    p.Own(Nmea0183("GPVTG,054.7,T,034.4,M,003.9,N,007.2,K,A"));
+    EXPECT_EQ(p.pending.record.Get(station_field::CourseSpeed), "054/003");
+    EXPECT_EQ(p.nmea.own_course_deg, 0);
+}
+
+TEST(NmeaVtg, UnreadableCourseIsMarked) {
+    Parser p;
+    p.Own(Nmea0183("GPGGA,120000,4903.50,N,07201.75,W,1,08,0.9,100,M,,M,,"));
+    p.Own(Nmea0183("GPVTG,,T,,M,,N,,K,N"));
+    EXPECT_EQ(p.pending.record.Get(station_field::CourseSpeed), "VTG/ERR");
+}
+
+TEST(NmeaVtg, WithoutPendingFixIsIgnored) {
+    Parser p;
+    NmeaOutcome const out = p.Own(Nmea0183("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K,A"));
+    EXPECT_FALSE(out.course_patched);
+    EXPECT_FALSE(out.fix_complete);
+}
+
+// ---- altitude sentences
+
+TEST(NmeaAltitude, PgrmzInFeetAndMetresIntoTheStoredRecord) {
+    struct Case {
+        std::string body;
+        std::string altitude;   // columns 70-78; blank when none
+    };
+    Case const cases[] = {
+        {"PGRMZ,93,f,3", "/A=000093"},
+        {"PGRMZ,93,M,3", "/A=000305"},
+        {"PGRMZ,,f,3", "         "},
+        {"PGRMZ,-40,f,3", "/A=-00040"},
+        {"PGRMZ,x1,f,3", "         "},
+    };
+    for (Case const& c : cases) {
+        Parser p;
+        NmeaOutcome const out = p.Own(Nmea0183(c.body));
+        EXPECT_FALSE(out.good_fix) << c.body;
+        EXPECT_EQ(p.tables.Station(0).Get({70, 9}), c.altitude) << c.body;
+    }
+}
+
+TEST(NmeaAltitude, PgrmzBetweenFixAndCommitGoesIntoThePendingFix) {
+    Parser p;
+    p.Own(Nmea0183("GPGGA,120000,4903.50,N,07201.75,W,1,08,0.9,,M,,M,,"));
+    p.Own(Nmea0183("PGRMZ,1234,f,3"));
+    EXPECT_EQ(p.pending.record.Get({70, 9}), "/A=001234");
+}
+
+TEST(NmeaAltitude, GlbSentenceTakesItsThreeLongerName) {
+    Parser p;
+    p.Own(Nmea0183("PZGLBXYZ,250,M"));
+    EXPECT_EQ(p.tables.Station(0).Get({70, 9}), "/A=000820");
+}
+
+// ---- GLL
+
+TEST(NmeaGll, PositionWithThePcStamp) {
+    struct Case {
+        std::string body;
+        char const* tail;
+    };
+    Case const cases[] = {
+        {"GPGLL,4916.45,N,12311.12,W,225444,A", "@141200/4916.45N/12311.12W>GLL/NUL/VORN/Last GLL fix"},
+        {"GPGLL,4916.45,N,12311.12,W", "@141200/4916.45N/12311.12W>GLL/NUL/VORN/Last GLL fix"},
+        {"LCGLL,4916.45,N,12311.12,W,225444,A", "@141200/4916.45N/12311.12W>GLL/NUL/VORN/Last LOR fix"},
+        {"GPGLL,4916.45,N,12311.12,W,225444,V", ""},
+        {"GPGLL,4916.45,N,12311.12,W,225444,A,N", ""},
+    };
+    for (Case const& c : cases) {
+        Parser p;
+        p.Own(Nmea0183(c.body));
+        EXPECT_EQ(p.pending.fix_pending, *c.tail != '\0') << c.body;
+        if (*c.tail) {
+            EXPECT_EQ(Parser::Tail(p.pending.record), c.tail) << c.body;
+        }
+    }
+}
+
+TEST(NmeaGll, IgnoredWhileAFixIsPendingAndInGgaMode) {
+    Parser p;
+    p.Own(Nmea0183("GPGGA,120000,4903.50,N,07201.75,W,1,08,0.9,,M,,M,,"));
+    EXPECT_FALSE(p.Own(Nmea0183("GPGLL,4916.45,N,12311.12,W,225444,A")).good_fix);
+    Parser q;
+    q.settings.gga_mode = On;
+    EXPECT_FALSE(q.Own(Nmea0183("GPGLL,4916.45,N,12311.12,W,225444,A")).good_fix);
+    EXPECT_FALSE(q.Own(Nmea0183("GPRMC,120000,A,4903.50,N,07201.75,W,1,2,140524,,")).good_fix);
+}
+
+TEST(NmeaGga, GgaModeDisplacesAPendingFix) {
+    Parser p;
+    p.settings.gga_mode = On;
+    std::vector<std::string> shown;
+    p.nmea.hooks.gga_line = [&shown](std::string_view text) { shown.emplace_back(text); };
+    p.Own(Nmea0183("GPGGA,120000,4903.50,N,07201.75,W,1,08,0.9,,M,,M,,"));
+    p.Own(Nmea0183("GPGGA,120001,4903.60,N,07201.75,W,1,08,0.9,,M,,M,,"));
+    ASSERT_EQ(p.stored.size(), 1u);
+    EXPECT_EQ(p.stored[0].second.Get(station_field::Latitude), "4903.50N");
+    EXPECT_EQ(p.pending.record.Get(station_field::Latitude), "4903.60N");
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].size(), 80u);
+    EXPECT_EQ(shown[0].rfind(" GGA DATA:  120000,4903.50,N,", 0), 0u);
+}
+
+// ---- heard sentences
+
+TEST(NmeaHeard, RawSentenceOfAnotherStationPutsItOnTheMap) {
+    Parser p;
+    NmeaOutcome const out =
+        p.Heard("W1XYZ-9", Nmea0183("GPRMC,120000,A,4100.00,N,07300.00,W,35.2,180.0,140524,,"));
+    EXPECT_TRUE(out.new_station);
+    EXPECT_TRUE(out.commit_now);
+    ASSERT_GT(out.index, 0);
+    EXPECT_EQ(std::string(p.record.Trimmed()),
+              "W1XYZ-9   141200 @141200z4100.00N/07300.00W>180/035/raw*/good RMC Fix");
+    EXPECT_EQ(p.nmea.own_course_deg, 0);   // another station's course is its own
+    EXPECT_TRUE(p.notes.size() == 1u && p.notes[0] == " Got good RMC fix...");
+}
+
+TEST(NmeaHeard, BadChecksumOnTheAirIsRefused) {
+    Parser p;
+    NmeaOutcome const out = p.Heard("W1XYZ", "$GPRMC,120000,A,4100.00,N,07300.00,W,35.2,180.0,140524,,*00");
+    EXPECT_FALSE(out.commit_now);
+    EXPECT_TRUE(p.notes.empty());
+}
+
+// ---- the receiver's time
+
+TEST(NmeaTime, DayOfTheStampFollowsTheReceiverAcrossMidnight) {
+    struct Case {
+        char const* name;
+        platform::VirtualClock pc;
+        bool pc_utc;
+        float zone_h;
+        char const* time;
+        char const* stamp;
+    };
+    Case const cases[] = {
+        {"ReceiverPastMidnight", platform::VirtualClock(2024, 5, 14, 23, 59, 58), true, 0, "000001", "@150000z"},
+        {"PcPastMidnight", platform::VirtualClock(2024, 5, 15, 0, 0, 1), true, 0, "235959", "@142359z"},
+        {"EndOfMonth", platform::VirtualClock(2024, 4, 30, 23, 59, 59), true, 0, "000000", "@010000z"},
+        {"LocalEveningIsTomorrowInUtc", platform::VirtualClock(2024, 5, 14, 21, 30, 0), false, -5, "023000",
+         "@150230z"},
+        {"LocalMorning", platform::VirtualClock(2024, 5, 14, 9, 0, 0), false, -5, "140000", "@141400z"},
+        {"EastOfGreenwich", platform::VirtualClock(2024, 5, 14, 1, 0, 0), false, 2, "230000", "@132300z"},
+    };
+    for (Case const& c : cases) {
+        Parser p(c.pc);
+        p.settings.pc_clock_utc = c.pc_utc ? On : Off;
+        p.settings.time_zone_h = c.zone_h;
+        p.Own(Nmea0183(std::string("GPRMC,") + c.time + ",A,4903.50,N,07201.75,W,1,2,140524,,"));
+        EXPECT_EQ(p.tables.Station(0).Get(station_field::ReportStamp), c.stamp) << c.name;
+    }
+}
+
+TEST(NmeaTime, TimesyncLocksMinutesAndSecondsOnce) {
+    Parser p(platform::VirtualClock(2024, 5, 14, 12, 0, 3));
+    p.settings.timesync_request = On;
+    p.Own(Nmea0183("GPRMC,115958,A,4903.50,N,07201.75,W,1,2,140524,,"));
+    // The hour nearest to the PC's: 11:59:58, not 12:59:58.
+    EXPECT_EQ(p.clock.TimeText(), "11:59:58");
+    EXPECT_FALSE(IsOn(p.settings.timesync_request));
+    EXPECT_EQ(p.notes.front(), "* PC now locked to GPS mins *");
+    p.Own(Nmea0183("GPRMC,123000,A,4903.50,N,07201.75,W,1,2,140524,,"));
+    EXPECT_EQ(p.clock.TimeText(), "11:59:58");
+}
+
+TEST(NmeaTime, TimesyncKeepsALocalHour) {
+    Parser p(platform::VirtualClock(2024, 5, 14, 7, 20, 0));
+    p.settings.pc_clock_utc = Off;
+    p.settings.time_zone_h = -5;
+    p.settings.timesync_request = On;
+    p.Own(Nmea0183("GPRMC,122110,A,4903.50,N,07201.75,W,1,2,140524,,"));
+    EXPECT_EQ(p.clock.TimeText(), "07:21:10");
+}
+
+// ---- the log
+
+TEST(NmeaLog, AcceptedSentencesWithTheCallUntilClosed) {
+    auto const dir = std::filesystem::path(testing::TempDir()) / ("nmea_log_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    platform::Home home(dir);
+    Parser p;
+    Nmea nmea(p.settings, p.tables, p.pending, p.device_poll_s, p.clock, &home);
+    std::vector<std::string> notes;
+    nmea.hooks.top_note = [&notes](std::string_view text, uint8_t) { notes.emplace_back(text); };
+    nmea.ToggleLog();
+    EXPECT_EQ(nmea.LogName(), "logs\\NMEA1200.14");
+    std::string const rmc = Nmea0183("GPRMC,120000,A,4903.50,N,07201.75,W,1,2,140524,,");
+    std::string const bad = "$GPRMC,120000,A,4903.50,N,07201.75,W,1,2,140524,,*00";
+    StationRecord r = p.tables.Station(0);
+    nmea.Parse(rmc + "\r\n", 0, OwnCall, r);
+    nmea.Parse(bad, 0, OwnCall, r);
+    nmea.Parse(Nmea0183("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K,A"), 0, OwnCall, r);
+    nmea.ToggleLog();
+    EXPECT_FALSE(nmea.LogOpen());
+    EXPECT_EQ(notes, (std::vector<std::string>{"OPENING NMEA FILE: logs\\NMEA1200.14", "CLOSING FILE logs\\NMEA1200.14"}));
+    std::ifstream in(dir / "logs" / "NMEA1200.14", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), OwnCall + rmc + "\r\n");
+    std::filesystem::remove_all(dir);
+}
+
+// ---- field readers on their own
+
+TEST(NmeaFields, PositionAltitudeAndCourseForms) {
+    EXPECT_EQ(PositionText("0000.00", "S", "00000.00", "E"), "0000.00S/00000.00E");
+    EXPECT_EQ(PositionText("9000.00", "N", "18000.00", "W"), "9000.00N/18000.00W");
+    EXPECT_EQ(PositionText("9000.01", "N", "18000.00", "W"), "");
+    EXPECT_EQ(PositionText("4903.599", "N", "07201.999", "W"), "4903.59N/07201.99W");   // cut, never 60
+    EXPECT_EQ(PositionText("4903.50", "X", "07201.75", "W"), "");
+    EXPECT_EQ(PositionText("903.50", "N", "07201.75", "W"), "");   // not the ddmm form
+    EXPECT_EQ(PositionText("4903", "N", "07201", "W"), "4903.00N/07201.00W");
+    EXPECT_EQ(AltitudeText("1e5", "f"), "");
+    EXPECT_EQ(AltitudeText("99999999", "f"), "/A=999999");
+    EXPECT_EQ(AltitudeText("-0.2", "M"), "/A=000000");
+    EXPECT_EQ(AltitudeText("-0.4", "M"), "/A=-00001");
+    int course = 0;
+    double speed = 0;
+    EXPECT_EQ(CourseSpeedText("360.0", "1", course, speed), "000/001");
+    EXPECT_EQ(CourseSpeedText("-5", "1", course, speed), "");
+    EXPECT_EQ(CourseSpeedText("90", "2000", course, speed), "090/999");
+    EXPECT_EQ(TimeOfDay("235960.5"), 86400);
+    EXPECT_FALSE(TimeOfDay("2400"));
+    EXPECT_FALSE(TimeOfDay("250000"));
+}
+
+}  // namespace
+}  // namespace station::navigation
