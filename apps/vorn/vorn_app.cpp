@@ -8,6 +8,7 @@
 #include "station/core/keys.h"
 #include "station/core/station.h"
 #include "station/transmit/wiring.h"
+#include "wire_backup.h"
 #include "wire_cursor.h"
 #include "wire_decode.h"
 #include "wire_grid.h"
@@ -30,13 +31,15 @@ struct Subsystems {
           lists(std::make_unique<vorn::ListParts>(station, *data)),
           transmit(std::make_unique<station::transmit::TransmitParts>(station, data->tables)),
           cursor(std::make_unique<vorn::CursorParts>(station, *map, *data, *lists)),
-          navigation(std::make_unique<vorn::NavigationParts>(station, *data)) {}
+          navigation(std::make_unique<vorn::NavigationParts>(station, *data)),
+          backup(std::make_unique<vorn::BackupParts>(station, *data, *lists)) {}
     std::unique_ptr<vorn::DecodeParts> data;
     std::unique_ptr<vorn::MapParts> map;
     std::unique_ptr<vorn::ListParts> lists;   // message lists and list screens
     std::unique_ptr<station::transmit::TransmitParts> transmit;
     std::unique_ptr<vorn::CursorParts> cursor;   // the map cursor, hooking and find
     std::unique_ptr<vorn::NavigationParts> navigation;   // GPS receivers and device polling
+    std::unique_ptr<vorn::BackupParts> backup;   // backup, track history and log files
     std::unique_ptr<vorn::WeatherParts> weather;   // made by ConnectSubsystems
 };
 
@@ -57,6 +60,7 @@ void ConnectSubsystems(station::core::Station& station, station::core::Commands&
     station::transmit::Connect(station, commands, *parts.transmit, &parts.data->decode, &parts.lists->messages);
     vorn::ConnectCursor(station, commands, *parts.map, *parts.lists, *parts.cursor);
     vorn::ConnectNavigation(station, commands, *parts.data, *parts.navigation);
+    vorn::ConnectBackup(station, commands, *parts.data, *parts.map, *parts.lists, *parts.backup);
     parts.weather = std::make_unique<vorn::WeatherParts>(station, *parts.data);
     vorn::ConnectWeather(station, commands, *parts.weather, *parts.data, *parts.map, *parts.transmit,
                          *parts.cursor);
