@@ -12,6 +12,7 @@
 #include "wire_decode.h"
 #include "wire_lists.h"
 #include "wire_map.h"
+#include "wire_plots.h"
 #include "wire_navigation.h"
 
 // The station program: the core's start-up and main loop, with the subsystems built in
@@ -27,12 +28,14 @@ struct Subsystems {
           lists(std::make_unique<vorn::ListParts>(station, *data)),
           transmit(std::make_unique<station::transmit::TransmitParts>(station, data->tables)),
           cursor(std::make_unique<vorn::CursorParts>(station, *map, *data, *lists)),
+          plots(std::make_unique<vorn::PlotParts>(station, *map)),
           navigation(std::make_unique<vorn::NavigationParts>(station, *data)) {}
     std::unique_ptr<vorn::DecodeParts> data;
     std::unique_ptr<vorn::MapParts> map;
     std::unique_ptr<vorn::ListParts> lists;   // message lists and list screens
     std::unique_ptr<station::transmit::TransmitParts> transmit;
     std::unique_ptr<vorn::CursorParts> cursor;   // the map cursor, hooking and find
+    std::unique_ptr<vorn::PlotParts> plots;      // the PLOTS menu's aids
     std::unique_ptr<vorn::NavigationParts> navigation;   // GPS receivers and device polling
 };
 
@@ -50,6 +53,8 @@ void ConnectSubsystems(station::core::Station& station, station::core::Commands&
     // The scheduler and the TNC link; the message lists send and retry through it.
     station::transmit::Connect(station, commands, *parts.transmit, &parts.data->decode, &parts.lists->messages);
     vorn::ConnectCursor(station, commands, *parts.map, *parts.lists, *parts.cursor);
+    vorn::ConnectPlots(station, commands, *parts.map, *parts.plots);
+    vorn::ConnectTracking(station, *parts.map);
     vorn::ConnectNavigation(station, commands, *parts.data, *parts.navigation);
 }
 
