@@ -95,7 +95,10 @@ void ConnectTracking(station::core::Station& station, MapParts& map) {
 
     // ---- the map screen's top rows
     Then(station.hooks.status_refresh, [&station, &map, &tables, &settings] {
-        if (station.run.text_screen || !map.MapShown()) return;
+        // Only over the map itself: a text page shown meanwhile (help, a file) keeps
+        // the screen name of the map but not its page.
+        bool const map_page = !station.run.page_switching || station.machine.screen.ShownPage() == 1;
+        if (station.run.text_screen || !map.MapShown() || !map_page) return;
         station::core::Console& console = station.console;
         uint8_t const colour = station::IsOn(settings.transmitting) ? platform::LightRed : platform::LightMagenta;
         console.Print(1, 52, tracking::ClockText(station.clock_texts.stamp_time, station::IsOn(settings.pc_clock_utc)));
