@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../platform/program_run.h"
+#include "platform/png.h"
 #include "station/map/view.h"
 #include "station/symbols/drw_unit.h"
 #include "station/tracking/tracking.h"
@@ -72,5 +73,55 @@ TEST(TrackingRun, TheMapFollowsATrackedMobileForTwentyMinutes) {
     EXPECT_GT(centres.front().lon_deg - centres.back().lon_deg, 0.2f);
     fs::remove_all(dir);
 }
+
+}  // namespace
+
+namespace {
+
+// The PLOTS menu on the demo home's map: what each overlay writes in the read-out's
+// fourth row, and that it drew over the map.
+struct PlotCase {
+    std::string_view name, key, row4;
+    uint8_t colour;      // drawn over the map
+};
+constexpr PlotCase PlotCases[] = {
+    {"RangeRings", "R", " B/R 000 0 mi", 15},
+    {"GridSquares", "G", " Grid-SQ CN84lw", 1},
+    {"CapCharts", "C", "", 14},
+};
+class PlotsRun : public testing::TestWithParam<PlotCase> {};
+TEST_P(PlotsRun, OverlayIsDrawnOverTheMap) {
+    fs::path const dir = test_support::TestDir("plots_run_");
+    fs::copy(DEMO_HOME, dir / "home", fs::copy_options::recursive);
+    test_support::WriteFile(dir / "PORTS.CFG", "# no TNC\n");
+    test_support::WriteFile(dir / "home" / "PORTS.CFG", "# no TNC\n");
+    auto run = [&dir](std::string const& keys, std::string const& name) {
+        test_support::WriteFile(dir / (name + ".keys"), keys + "\n");
+        auto const outcome = test_support::RunProgram(
+            VORN_BINARY,
+            {"--headless", "--home", "home", "--clock", "2024-05-18 16:00:00", "--keys", name + ".keys", "--run-for",
+             "8", "--dump-screen", name + ".txt", "--screenshot", name + ".png"},
+            dir);
+        EXPECT_EQ(outcome.exit_code, 0) << outcome.output;
+    };
+    run("<wait 3> <wait 1>", "plain");
+    run(std::string("<wait 3> M P ").append(GetParam().key).append(" <wait 1>"), "plot");
+    std::istringstream screen(test_support::ReadFile(dir / "plot.txt"));
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(screen, line);) rows.push_back(line);
+    ASSERT_GE(rows.size(), 4u);
+    EXPECT_EQ(rows[3].substr(0, GetParam().row4.size()), GetParam().row4);
+    int w = 0, h = 0;
+    std::string plain, plot;
+    ASSERT_TRUE(platform::ReadPngIndices((dir / "plain.png").string(), w, h, plain));
+    ASSERT_TRUE(platform::ReadPngIndices((dir / "plot.png").string(), w, h, plot));
+    int added = 0;
+    for (size_t i = 640 * 60; i < 640 * 300; ++i)
+        added += static_cast<uint8_t>(plot[i]) == GetParam().colour && plain[i] != plot[i];
+    EXPECT_GT(added, 300);
+    fs::remove_all(dir);
+}
+INSTANTIATE_TEST_SUITE_P(Demo, PlotsRun, testing::ValuesIn(PlotCases),
+                         [](auto const& info) { return std::string(info.param.name); });
 
 }  // namespace
