@@ -177,7 +177,6 @@ void Station::OpenTnc() {
     m_tnc_retry_at_s = machine.clock.Uptime() + LinkRetry_s;
     try {
         tnc.Attach(machine.open_port(m_tnc_description), settings.tnc_rate);
-        tnc.Waiting();   // a connection under way may be refused at once
     } catch (platform::RunError const& e) {
         if (e.Number() != platform::ErrorNumber::DeviceIo && e.Number() != platform::ErrorNumber::FileNotFound) throw;
         LinkTrouble(e.what());
@@ -289,7 +288,7 @@ void Station::StartUp() {
     run.view_unset = settings.map_lat_deg == 0 && settings.map_lon_deg == 0;
     Guard([&] { call(hooks.load_map_list); });
     if (settings.load_backup) {
-        trace.file_name = settings.shared_dir + "BACKUP.BK";
+        trace.file_name = "BAKS\\BACKUP.BK";
         Guard([&] { call(hooks.load_backup); });
     }
     if (IsOn(settings.gps) || IsOn(settings.nmea_on_tnc_port)) {
@@ -444,7 +443,7 @@ void Station::QuitSequence() {
         trace.file_name = RestoreFile;
         Guard([&] { call(hooks.restore_tnc); });
     }
-    trace.file_name = settings.shared_dir + "BACKUP.BK";
+    trace.file_name = "BAKS\\BACKUP.BK";
     Guard([&] { call(hooks.save_backup); });
     console.Beep(2);
     throw ProgramEnd{0};

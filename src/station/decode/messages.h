@@ -38,6 +38,7 @@ constexpr std::string_view BufferFull = " *** Outgoing MSG buffer full!   ";
 constexpr std::string_view ReadingMail = "          READING THE MAIL ...    (VORN processing continues)";
 constexpr std::string_view AcksNotRouted = "may not be routed correctly.  Check your digipeater path";
 constexpr std::string_view LogAddressee = "LOG      ";
+constexpr std::string_view NotAnAddressee = " Send to a call (N0CALL-9), BLNx or a group name: not ";
 constexpr std::string_view LogNote = "LOG NOTE: ";
 constexpr std::string_view TickText = "TIME * TICK:";
 
@@ -94,6 +95,10 @@ using TrafficLine = common::FixedRecord<80>;    // "FROM>TO" in 11 columns, then
 // Which lines a send step takes.
 enum class Selector { All, Messages, Bulletins };   // "", "M", "U"
 Selector SelectorOf(std::string_view letter);
+// An addressee a message can go to: a call of letters and digits with at most one
+// "-" before its SSID, a bulletin ("BLN" and a character) or a group name, 3 to 9
+// characters; trailing blanks are padding.
+bool IsAddressee(std::string_view addressee);
 // The key a message is entered with: S takes the last addressee, F2 replies.
 enum class EntryKey { Send, Reply };
 
@@ -183,6 +188,10 @@ public:
     // For the backup file and tests: the lists as they are kept.
     OutgoingLine& OutgoingSlot(int i) { return m_out.at(i); }
     void SetOutgoingCount(int n) { m_out_count = std::clamp(n, 0, OutgoingSlots - 1); }
+    IncomingLine& IncomingSlot(int i) { return m_in.at(i); }
+    void SetIncomingCount(int n) { m_in_count = std::clamp(n, 0, IncomingSlots - 1); }
+    TrafficLine& TrafficSlot(int i) { return m_traffic.at(i); }
+    void SetTrafficIndex(int n) { m_traffic_index = std::clamp(n, 0, TrafficLines); }
 
     bool new_bulletin = false;                 // "NEW BULLETIN! CK B-PAGE" until the B screen
     float wake_s = 0;                          // send wake time
