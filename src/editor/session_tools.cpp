@@ -622,9 +622,10 @@ void Session::TrackOverlay() {
     t.track.clear();
     std::string line;
     while (t.track.size() < MaxTrackPoints && in.Next(line)) {
+        // The record is read as one item of the classic input: it ends at a comma. A
+        // line without a sound position is passed over.
         std::string_view rest = line;
-        // The record is read as one item of the classic input: it ends at a comma.
-        if (std::optional<formats::TrackPosition> p = formats::TrackRecordPosition(formats::TakeText(rest)))
+        if (std::optional<formats::TrackPoint> p = formats::ParseTrackRecord(formats::TakeText(rest)))
             t.track.push_back(*p);
     }
     Note("File loading is complete.  GPS data is plotted.");
@@ -635,9 +636,8 @@ void Session::PlotTrack() {
     Editor const& e = *m_e;
     ToolState const& t = m_tools;
     double const radius = TrackDotRadius(e.range);
-    for (formats::TrackPosition const& p : t.track) {
-        m_io.screen.Circle(Pixel(GeoToScreen(e, static_cast<float>(p.lat_deg), static_cast<float>(p.lon_deg))), radius,
-                           platform::LightMagenta);
+    for (formats::TrackPoint const& p : t.track) {
+        m_io.screen.Circle(Pixel(GeoToScreen(e, p.lat_deg, p.lon_deg)), radius, platform::LightMagenta);
         if (t.slow_track) m_io.clock.Wait(0.003);   // the route drawn in time order
     }
 }
