@@ -12,6 +12,7 @@
 #include "wire_decode.h"
 #include "wire_lists.h"
 #include "wire_map.h"
+#include "wire_setup.h"
 #include "wire_navigation.h"
 
 // The station program: the core's start-up and main loop, with the subsystems built in
@@ -51,6 +52,7 @@ void ConnectSubsystems(station::core::Station& station, station::core::Commands&
     station::transmit::Connect(station, commands, *parts.transmit, &parts.data->decode, &parts.lists->messages);
     vorn::ConnectCursor(station, commands, *parts.map, *parts.lists, *parts.cursor);
     vorn::ConnectNavigation(station, commands, *parts.data, *parts.navigation);
+    vorn::ConnectSetup(station, commands, *parts.data, *parts.map, *parts.transmit);
 }
 
 // --dump-tables and --trace, written through the subsystems that own the tables and the

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../../platform/program_run.h"
+#include "../tnc/transcript_reader.h"
+
+// Whole runs of the station program on the demo home with the replay TNC: the
+// dialogues typed through key scripts, what went to the TNC read from the transcript
+// and the tones from the speaker's record.
+
+namespace {
+
+namespace fs = std::filesystem;
+using station::tnc::testing_support::ReadTranscript;
+using test_support::Outcome;
+using test_support::ReadFile;
+
+class SetupRun : public testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = test_support::TestDir("setup_run_");
+        fs::copy(DEMO_HOME, m_dir / "demo", fs::copy_options::recursive);
+        std::ofstream(m_dir / "quiet.cap") << "# nothing else on the channel\n";
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    Outcome Run(std::string const& keys, std::string const& run_for, std::string const& capture = "quiet.cap") {
+        std::ofstream(m_dir / "keys.txt") << keys << "\n";
+        return test_support::RunProgram(VORN_BINARY,
+                                        {"--headless", "--home", "demo", "--clock", "2024-05-14 12:00:00", "--port",
+                                         "COM1=replay:" + capture, "--run-for", run_for, "--keys", "keys.txt",
+                                         "--transcript", "tnc.txt", "--dump-tones", "tones.txt", "--dump-screen",
+                                         "screen.txt"},
+                                        m_dir);
+    }
+    fs::path m_dir;
+};
+
+struct Tone {
+    double at_s, freq_hz, ticks;
+};
+std::vector<Tone> tones_of(fs::path const& path) {
+    std::vector<Tone> out;
+    std::istringstream in(ReadFile(path));
+    for (Tone t{}; in >> t.at_s >> t.freq_hz >> t.ticks;) out.push_back(t);
+    return out;
+}
+
+// CONTROLS, cW, Test: "test de N0CALL" at the configured speed, dot = 1200 / wpm ms.
+TEST_F(SetupRun, CwTestSendsTheOwnCallInParisTiming) {
+    for (int wpm : {15, 25}) {
+        Outcome const r = Run("<wait 3> C W S \"" + std::to_string(wpm) + "\" <Enter> <wait 1> C W T <wait 20>", "40");
+        ASSERT_EQ(r.exit_code, 0) << r.output;
+        auto const tones = tones_of(m_dir / "tones.txt");
+        double const dot_ticks = 1.2 / wpm * 18.2;
+        std::string elements;
+        for (auto const& t : tones) {
+            if (t.freq_hz != 800 && t.freq_hz != 20000) continue;
+            double const dots = t.ticks / dot_ticks;
+            EXPECT_NEAR(t.ticks, std::round(dots) * dot_ticks, 1.0) << wpm;   // within one tick
+            if (t.freq_hz == 800) elements += std::lround(dots) == 1 ? '.' : '-';
+            else if (std::lround(dots) >= 3) elements += std::lround(dots) >= 7 ? " / " : " ";
+        }
+        // t e s t / d e / N 0 C A L L
+        EXPECT_EQ(elements, "- . ... - / -.. . / -. ----- -.-. .- .-.. .-.. ") << wpm;
+    }
+}
+
+// OPERATIONS, Query: an empty answer on VHF asks for 64 miles around the cursor; a
+// call is asked directly. Each goes out twice, about five seconds apart.
+TEST_F(SetupRun, QueriesGoOutTwiceInTheirForm) {
+    Outcome const r = Run("<wait 3> O Q <Enter> <wait 20> O Q \"w1xyz\" <Enter> <wait 20>", "60");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    std::vector<double> radius, call;
+    for (auto const& w : ReadTranscript(m_dir / "tnc.txt")) {
+        if (w.bytes.rfind("?VORN?", 0) == 0) {
+            EXPECT_NE(w.bytes.find("?VORN? 44.94,-123.03, 64^M"), std::string::npos) << w.bytes;   // the cursor at Salem
+            radius.push_back(w.at_s);
+        }
+        if (w.bytes == "W1XYZ    :?VORN?^M") call.push_back(w.at_s);
+    }
+    ASSERT_EQ(radius.size(), 2u) << ReadFile(m_dir / "tnc.txt");
+    ASSERT_EQ(call.size(), 2u) << ReadFile(m_dir / "tnc.txt");
+    EXPECT_NEAR(radius[1] - radius[0], 5, 1.5);
+    EXPECT_LT(radius[1], call[0]);
+}
+
+}  // namespace
