@@ -71,6 +71,12 @@ void ConnectCursor(station::core::Station& station, station::core::Commands& com
     h.beep = [&station](int signal) { station.console.Beep(signal); };
     h.choose_map = [&map] { map::ChooseMap(map.maps, map); };
     h.now = [&station] { return station.Now(); };
+    h.map_shown = [&map] { return map.MapShown(); };
+    // The station alarm: its sound and the map centred on the station once.
+    Then(station.hooks.station_alarm, [&hooked] { hooked.AlarmStep(); });
+    hooking.clear_alarm = [&hooked, &tables](int index) {
+        if (index == tables.alarm_station) hooked.ClearAlarm();
+    };
     // An own object is killed, not deleted: the table says so through the console.
     if (!tables.hooks.delete_refused)
         tables.hooks.delete_refused = [&station](std::string_view message) {
@@ -93,12 +99,16 @@ void ConnectCursor(station::core::Station& station, station::core::Commands& com
         map::GeoPoint const before = map.view.cursor;
         std::string answer = map.MouseStep(mouse);
         if (!map.MapShown()) return answer;
-        if ((pressed & 1) && bar_open) return "c";
-        if (pressed & 1) {
+        switch (station::cursor::MouseAction(pressed, bar_open, !(map.view.cursor == before))) {
+        case station::cursor::PointerAction::BackToCentre: return "c";
+        case station::cursor::PointerAction::Hook:
             map.keys.PointerMoved(mouse.x, mouse.y);
+            cursor.PlotCur();
             station.scratch_key.assign(1, '\r');
+            break;
+        case station::cursor::PointerAction::Redraw: cursor.PlotCur(); break;
+        case station::cursor::PointerAction::Nothing: break;
         }
-        if (!(map.view.cursor == before)) cursor.PlotCur();
         return answer;
     };
 }

@@ -125,6 +125,15 @@ private:
     int m_help_index = 0;                        // first entry of the window, 1-based; 0 off
 };
 
+// ---------------------------------------------------------------- the mouse
+
+// What one look at the mouse on the map asks of the cursor, after the map's own rule
+// (zoom bar, pointer position) had it: a left press that picked a zoom step sends the
+// pointer back to the centre, where the redraw put the cursor; any other left press
+// hooks the station under the pointer; a pointer that moved the cursor redraws it.
+enum class PointerAction { Nothing, Redraw, Hook, BackToCentre };
+PointerAction MouseAction(int pressed_buttons, bool zoom_bar_was_open, bool cursor_moved);
+
 // ---------------------------------------------------------------- hooking
 
 constexpr float HookDistance_per_mile = 0.0008f;   // degrees per mile of range
@@ -209,6 +218,7 @@ struct CommandHooks {
     std::function<bool(StationRecord& record)> edit_record;
     // The alarm states of the weather alarms are cleared.
     std::function<void()> clear_alarms;
+    std::function<bool()> map_shown;                                 // the map is what the screen shows
     std::function<float()> now;                                      // seconds of the day
 };
 
@@ -231,6 +241,12 @@ public:
     void GotoTrack();
     // H on a list, find on the map: the map centred on the station, which is shown.
     void CentreOn(int index);
+
+    // ---- the station alarm of the housekeeping pass
+    // While the alarm station's move is pending: signal 14, and the first time the
+    // map centred on it. Its clearing (A again, Enter releasing it) starts over.
+    void AlarmStep();
+    void ClearAlarm();
 
     // ---- the list screens
     void PListCommands();                    // Enter on POSITS
@@ -263,6 +279,7 @@ private:
     map::View& m_view;
     Settings const& m_settings;
     RunState& m_run;
+    bool m_alarm_centred = false;
 };
 
 // The position find takes a bracketed grid square to ("[FN20", "[FN20XA]"): the

@@ -82,7 +82,9 @@ HookedCommands::HookedCommands(MapCursor& cursor, Hooking& hooking, platform::Sc
       m_settings(settings),
       m_run(run) {}
 
-bool HookedCommands::map_shown() const { return m_run.screen_name == "MAP" && !m_run.text_screen; }
+bool HookedCommands::map_shown() const {
+    return hooks.map_shown ? hooks.map_shown() : m_run.screen_name == "MAP" && !m_run.text_screen;
+}
 
 int HookedCommands::CursorRow() const { return m_cursor.ScreenAt().y / m_screen.CellHeight() + 1; }
 
@@ -155,6 +157,31 @@ void HookedCommands::CentreOn(int index) {
     m_hooking.ShowHooked(index);
 }
 
+// ---------------------------------------------------------------- the station alarm
+
+void HookedCommands::AlarmStep() {
+    int const i = m_tables.alarm_station;
+    if (!m_tables.alarm_raised || i < 0 || i > m_tables.station_count) return;
+    if (hooks.beep) hooks.beep(14);
+    if (m_alarm_centred) return;
+    m_alarm_centred = true;
+    // Another screen keeps its place: the view moves and the map shows it next time.
+    map::GeoPoint const p = symbols::RecordPosition(m_tables.Station(i));
+    if (map_shown()) {
+        CentreOn(i);
+    } else if (HasPosition(p)) {
+        m_view.cursor = p;
+        m_view.centre_lat_deg = p.lat_deg;
+        m_view.centre_lon_deg = p.lon_deg;
+    }
+}
+
+void HookedCommands::ClearAlarm() {
+    m_tables.alarm_raised = false;
+    m_alarm_centred = false;
+    if (hooks.clear_alarms) hooks.clear_alarms();
+}
+
 // ---------------------------------------------------------------- P-List
 
 void HookedCommands::PListCommands() {
@@ -182,7 +209,7 @@ void HookedCommands::PListCommand(std::string const& key, int i) {
     if (key == "A") {
         if (m_tables.alarm_station == i) {
             m_tables.alarm_station = -1;
-            if (hooks.clear_alarms) hooks.clear_alarms();
+            ClearAlarm();
         } else {
             m_tables.alarm_station = i;
         }

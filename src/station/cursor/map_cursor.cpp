@@ -143,6 +143,11 @@ void MapCursor::MoveTo(map::GeoPoint p) {
     PlotCur();
 }
 
+PointerAction MouseAction(int pressed_buttons, bool zoom_bar_was_open, bool cursor_moved) {
+    if (pressed_buttons & 1) return zoom_bar_was_open ? PointerAction::BackToCentre : PointerAction::Hook;
+    return cursor_moved ? PointerAction::Redraw : PointerAction::Nothing;
+}
+
 void MapCursor::MoveToPixel(platform::Point p) {
     MoveTo(m_projection.Unproject(static_cast<float>(p.x), static_cast<float>(p.y)));
 }

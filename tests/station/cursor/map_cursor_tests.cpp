@@ -202,3 +202,18 @@ TEST_F(CursorRig, ThePerspectiveViewTakesTheImageBackWhereItWasPut) {
 }
 
 }  // namespace
+
+namespace {
+
+using station::cursor::PointerAction;
+
+TEST(MouseAction, LeftClickHooksUnlessItPickedAZoomStep) {
+    EXPECT_EQ(station::cursor::MouseAction(1, false, false), PointerAction::Hook);
+    EXPECT_EQ(station::cursor::MouseAction(1, false, true), PointerAction::Hook);
+    EXPECT_EQ(station::cursor::MouseAction(1, true, false), PointerAction::BackToCentre);
+    EXPECT_EQ(station::cursor::MouseAction(2, false, false), PointerAction::Nothing);   // the zoom bar opens
+    EXPECT_EQ(station::cursor::MouseAction(0, false, true), PointerAction::Redraw);
+    EXPECT_EQ(station::cursor::MouseAction(0, false, false), PointerAction::Nothing);
+}
+
+}  // namespace
