@@ -4,7 +4,10 @@
 
 #include "station/core/commands.h"
 #include "station/core/station.h"
+#include "station/map/view.h"
 #include "station/setup/setup.h"
+#include "station/tnc/paths.h"
+#include "station/transmit/transmit.h"
 
 namespace vorn {
 
@@ -16,6 +19,26 @@ void ConnectSetup(station::core::Station& station, station::core::Commands& comm
     commands.query = [&station, &map, &transmit] {
         auto const cursor = map.view.cursor;
         setup::QueryDialogue(station, cursor.lat_deg, cursor.lon_deg, transmit.transmitter.state.query_repeats);
+    };
+
+    // Alt-S: the SETUP menus; GPS OPTNS is the navigation wiring's gps_options.
+    setup::SetupHooks hooks;
+    hooks.rewrite_own_stamps = [&station, &data] {
+        auto& s = station.settings;
+        if (station::IsOn(s.grid_square_mode))
+            station::transmit::EnterGridSquareForm(s.own_record, s.beacon_record);
+        else
+            station::transmit::LeaveGridSquareForm(s.own_record, s.beacon_record, station.clock_texts);
+        TakeOwnRecords(station, data);
+    };
+    hooks.set_view = [&map, &commands](float lat_deg, float lon_deg, float range_miles) {
+        station::map::SetView(map.view, lat_deg, lon_deg, range_miles);
+        station::core::Perform(commands.refresh_map);
+    };
+    hooks.configured_view = [&commands] { station::core::Perform(commands.configured_view); };
+    hooks.switch_path = [&transmit] { station::tnc::UsePath(transmit.link, station::tnc::PathChoice::Switch); };
+    commands.setup_menu = [&station, &commands, &data, hooks] {
+        return setup::SetupMenu(station, commands, data.tables.own_schedule, hooks);
     };
 }
 

@@ -1,12 +1,17 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace station::core {
 class Station;
+struct Commands;
 }  // namespace station::core
+namespace station::table {
+struct OwnSchedule;
+}  // namespace station::table
 
 namespace station::setup {
 
@@ -43,5 +48,37 @@ constexpr std::string_view QueryBase = "?VORN?";
 std::string QueryText(std::string_view answer, bool hf, double cursor_lat_deg, double cursor_lon_west_deg);
 // OPERATIONS Q: asks for the radius or call; the answer's text goes out twice.
 void QueryDialogue(core::Station& station, double cursor_lat_deg, double cursor_lon_west_deg, int& query_repeats);
+
+// ---------------------------------------------------------------- the SETUP menus
+
+constexpr std::string_view SetupMenuText = "SETUP:  GPS..., Modes..., Other..., POSrate, SAVE, TNC, Wide";
+constexpr std::string_view ModesMenuText = "MODES:  Amtor, altNet, DX, Grid-sq, Master, Space, sPecial, slaVe, mscaT";
+constexpr std::string_view OtherMenuText =
+    "OTHER SETUP:  Avg-gnd-lvl, Beeps, DFSP, EGA, Game, MagVar, ScrnSavr,  Zone";
+constexpr std::string_view WideMenuText = " Hit  W  to set wide,  R  to set RELAY,  hit ENTER to abort...";
+constexpr std::string_view WideFile = "WIDE.sys";
+constexpr std::string_view MagVarNote = "MagVar only corrects Magnetic DF BEAM HEADINGS to TRUE.  All VORN is TRUE!";
+
+// Longest poll or transmit period a setting takes, so that nothing waits for ever.
+constexpr float LongestPeriod_s = 86400;
+
+// What the menus change outside the settings; each may stay empty.
+struct SetupHooks {
+    std::function<void()> rewrite_own_stamps;                 // grid-square mode changed
+    std::function<void(float lat_deg, float lon_deg, float range_miles)> set_view;   // DX-cluster mode on
+    std::function<void()> configured_view;                    // DX-cluster mode off
+    std::function<void()> switch_path;                        // meteor scatter: the TNC to the current path
+};
+
+// Alt-S: the SETUP menu and its sub-menus. Answers "SAVE" when the configuration is
+// to be written, "DoPos" when the positions list is to be shown, else "".
+std::string SetupMenu(core::Station& station, core::Commands& commands, table::OwnSchedule& schedule,
+                      SetupHooks const& hooks);
+// The POSrate questions: the device's screen refresh and transmit periods.
+void PosRate(core::Station& station, table::OwnSchedule& schedule);
+// Meteor-scatter mode switched on: beam heading, power, duty cycle and sector.
+void MeteorScatterOn(core::Station& station, SetupHooks const& hooks);
+// The beacon's meteor-scatter mark: "^", the heading character, the power digit.
+std::string MeteorMark(double heading_deg, double watts);
 
 }  // namespace station::setup

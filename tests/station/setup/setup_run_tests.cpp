@@ -9,6 +9,8 @@
 
 #include "../../platform/program_run.h"
 #include "../tnc/transcript_reader.h"
+#include "station/core/config_file.h"
+#include "station/settings/settings.h"
 
 // Whole runs of the station program on the demo home with the replay TNC: the
 // dialogues typed through key scripts, what went to the TNC read from the transcript
@@ -90,5 +92,71 @@ TEST_F(SetupRun, QueriesGoOutTwiceInTheirForm) {
     EXPECT_NEAR(radius[1] - radius[0], 5, 1.5);
     EXPECT_LT(radius[1], call[0]);
 }
+
+// ---- SETUP: each menu path changes its setting, SAVE writes it, the file reads back.
+
+using station::Settings;
+struct SetupCase {
+    char const* name;
+    char const* keys;                        // after "<A-s>"
+    double (*setting)(Settings const&);
+    double expected;
+};
+double quiet(Settings const& s) { return s.quiet_sounds; }
+double saver(Settings const& s) { return s.screen_saver; }
+double zone(Settings const& s) { return s.time_zone_h; }
+double magvar(Settings const& s) { return s.magnetic_variation_deg; }
+double ground(Settings const& s) { return s.ground_level_ft; }
+double poll(Settings const& s) { return s.device_poll_period_s; }
+double transmit(Settings const& s) { return s.device_transmit_period_s; }
+double amtor(Settings const& s) { return s.amtor; }
+double dx(Settings const& s) { return s.dx_cluster; }
+double grid(Settings const& s) { return s.grid_square_mode; }
+double space(Settings const& s) { return s.space_mode; }
+double mode(Settings const& s) { return s.operating_mode; }
+double df_signal(Settings const& s) { return s.df_signal; }
+double relay_wide(Settings const& s) { return s.relay_word == "WIDE"; }
+
+// The demo home: zone -8, poll 30 s, transmit 540 s, ground 0, VHF with RELAY.
+SetupCase const SetupCases[] = {
+    {"OtherBeeps", "O B", quiet, -1},
+    {"OtherScreenSaver", "O S", saver, -1},
+    {"OtherDfSignal", "O D", df_signal, -1},
+    {"OtherZone", "O Z \"-5\" <Enter>", zone, -5},
+    {"OtherZoneOutOfRange", "O Z \"15\" <Enter>", zone, -8},
+    {"OtherZoneLetters", "O Z \"EST\" <Enter>", zone, -8},
+    {"OtherMagVar", "O M \"-17\" <Enter>", magvar, -17},
+    {"OtherGround", "O A \"450\" <Enter>", ground, 450},
+    {"OtherGroundLetters", "O A \"high\" <Enter>", ground, 0},
+    {"OtherGroundLongText", "O A \"99999999999999999999999999999999999999999999999999999999999999999999999999"
+                            "99999999999999999999999999999999999999999999999999999999999999999999999999999999999999"
+                            "999999999999999999999999999999999999999\" <Enter>", ground, 0},
+    {"PosRatePoll", "P \"12\" <Enter> <Enter>", poll, 12},
+    {"PosRateTransmit", "P <Enter> \"300\" <Enter>", transmit, 300},
+    {"PosRateNegativePoll", "P \"-5\" <Enter> <Enter>", poll, 1},
+    {"PosRateShortTransmit", "P <Enter> \"3\" <Enter>", transmit, 10},
+    {"PosRateLetters", "P \"abc\" <Enter> \"x\" <Enter>", transmit, 540},
+    {"ModesAmtor", "M A", amtor, -1},
+    {"ModesDxCluster", "M D", dx, -1},
+    {"ModesGridSquare", "M G", grid, -1},
+    {"ModesSpace", "M S", space, -1},
+    {"ModesMaster", "M M", mode, 1},
+    {"ModesSlave", "M V", mode, -1},
+    {"WideAfterTheNotes", "W <wait 1> W", relay_wide, 1},
+};
+
+class SetupMenus : public SetupRun, public testing::WithParamInterface<SetupCase> {};
+TEST_P(SetupMenus, SavedAndReadBack) {
+    std::string keys = "<wait 3> <A-s> ";
+    keys += GetParam().keys;
+    keys += " <wait 1> <A-s> S <Enter> <wait 2>";
+    Outcome const r = Run(keys, "20");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    Settings read;
+    station::core::ReadConfig(m_dir / "demo" / "CFIG73c.VRN", read, "141200");
+    EXPECT_EQ(GetParam().setting(read), GetParam().expected) << ReadFile(m_dir / "screen.txt");
+}
+INSTANTIATE_TEST_SUITE_P(Setup, SetupMenus, testing::ValuesIn(SetupCases),
+                         [](auto const& info) { return std::string(info.param.name); });
 
 }  // namespace
