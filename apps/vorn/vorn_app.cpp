@@ -13,6 +13,7 @@
 #include "wire_lists.h"
 #include "wire_map.h"
 #include "wire_setup.h"
+#include "wire_terminal.h"
 #include "wire_navigation.h"
 
 // The station program: the core's start-up and main loop, with the subsystems built in
@@ -53,6 +54,7 @@ void ConnectSubsystems(station::core::Station& station, station::core::Commands&
     vorn::ConnectCursor(station, commands, *parts.map, *parts.lists, *parts.cursor);
     vorn::ConnectNavigation(station, commands, *parts.data, *parts.navigation);
     vorn::ConnectSetup(station, commands, *parts.data, *parts.map, *parts.transmit);
+    vorn::ConnectTerminal(station, commands, *parts.data);
 }
 
 // --dump-tables and --trace, written through the subsystems that own the tables and the
