@@ -8,6 +8,7 @@
 #include "station/core/keys.h"
 #include "station/core/station.h"
 #include "station/transmit/wiring.h"
+#include "wire_backup.h"
 #include "wire_cursor.h"
 #include "wire_decode.h"
 #include "wire_lists.h"
@@ -29,13 +30,15 @@ struct Subsystems {
           lists(std::make_unique<vorn::ListParts>(station, *data)),
           transmit(std::make_unique<station::transmit::TransmitParts>(station, data->tables)),
           cursor(std::make_unique<vorn::CursorParts>(station, *map, *data, *lists)),
-          navigation(std::make_unique<vorn::NavigationParts>(station, *data)) {}
+          navigation(std::make_unique<vorn::NavigationParts>(station, *data)),
+          backup(std::make_unique<vorn::BackupParts>(station, *data, *lists)) {}
     std::unique_ptr<vorn::DecodeParts> data;
     std::unique_ptr<vorn::MapParts> map;
     std::unique_ptr<vorn::ListParts> lists;   // message lists and list screens
     std::unique_ptr<station::transmit::TransmitParts> transmit;
     std::unique_ptr<vorn::CursorParts> cursor;   // the map cursor, hooking and find
     std::unique_ptr<vorn::NavigationParts> navigation;   // GPS receivers and device polling
+    std::unique_ptr<vorn::BackupParts> backup;   // backup, track history and log files
 };
 
 // Connects the subsystems that live outside the core: decoding (hooks.receive.do_rcv_pkt,
@@ -53,6 +56,7 @@ void ConnectSubsystems(station::core::Station& station, station::core::Commands&
     station::transmit::Connect(station, commands, *parts.transmit, &parts.data->decode, &parts.lists->messages);
     vorn::ConnectCursor(station, commands, *parts.map, *parts.lists, *parts.cursor);
     vorn::ConnectNavigation(station, commands, *parts.data, *parts.navigation);
+    vorn::ConnectBackup(station, commands, *parts.data, *parts.map, *parts.lists, *parts.backup);
     vorn::ConnectSetup(station, commands, *parts.data, *parts.map, *parts.transmit);
     vorn::ConnectTerminal(station, commands, *parts.data);
 }

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -37,5 +38,11 @@ class StartError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// Outside text quoted in a message (a script token, a configuration line, a file
+// name): control characters in caret form (ESC as ^[), bytes above 126 as \xNN, and
+// cut with "..." after max_chars, so that no message can drive the terminal or run on.
+constexpr size_t MessageQuoteLimit = 200;
+std::string ForMessage(std::string_view text, size_t max_chars = MessageQuoteLimit);
 
 }  // namespace platform

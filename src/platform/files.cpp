@@ -1,6 +1,10 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <system_error>
 
@@ -225,6 +229,33 @@ void LineWriter::Close() {
     bool const ok = static_cast<bool>(m_out);
     m_out.close();
     if (!ok || m_out.fail()) throw RunError(ErrorNumber::DeviceIo, m_path);
+}
+
+// ---------------------------------------------------------------- whole files
+
+void WriteFileAtomically(fs::path const& path, std::string_view text) {
+    std::string const name = path.string();
+    std::error_code ec;
+    fs::path const dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    if (!fs::is_directory(dir, ec)) throw RunError(ErrorNumber::PathNotFound, name);
+    fs::path temp = path;
+    temp += "~";
+    int const fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) throw RunError(ErrorNumber::DeviceIo, name);
+    bool ok = true;
+    for (size_t done = 0; ok && done < text.size();) {
+        ssize_t const n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<size_t>(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        fs::remove(temp, ec);
+        throw RunError(ErrorNumber::DeviceIo, name);
+    }
 }
 
 }  // namespace platform

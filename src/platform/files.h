@@ -67,4 +67,11 @@ private:
     std::string m_path;
 };
 
+// Writes a whole file so that a failure at any point (a full disk, a crash) leaves the
+// old file as it was: the text goes to a temporary file beside it ("name~"), is
+// flushed to the disk and renamed over the old one. Throws RunError{PathNotFound}
+// when the directory is missing and RunError{DeviceIo} for any other failure, both
+// naming the file; the temporary file does not stay behind.
+void WriteFileAtomically(std::filesystem::path const& path, std::string_view text);
+
 }  // namespace platform

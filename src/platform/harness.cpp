@@ -221,8 +221,20 @@ std::unique_ptr<Devices> MakeDevices(HarnessOptions options, WindowFactory windo
         d.speaker = std::move(w.speaker);
     } else {
         d.backend = MakeHeadlessBackend();
-        if (!o.keys_file.empty())
-            d.keyboard = std::make_unique<ScriptKeyboard>(read_whole(o.keys_file), *d.clock);
+        if (!o.keys_file.empty()) {
+            auto keys = std::make_unique<ScriptKeyboard>(read_whole(o.keys_file), *d.clock);
+            // <shot NAME>: the shown page and the text cells as they stand, into the
+            // current directory. A shot that cannot be written is said and the run goes on.
+            keys->SetShotTaker([&screen = d.screen, program = o.program](std::string const& name) {
+                try {
+                    WritePng(screen, name + ".png");
+                    write_text_file(name + ".txt", screen.DumpText(), "shot");
+                } catch (std::exception const& e) {
+                    std::cerr << program << ": " << e.what() << "\n";
+                }
+            });
+            d.keyboard = std::move(keys);
+        }
         d.mouse = std::make_unique<NoMouse>();
     }
     if (!d.backend) d.backend = MakeHeadlessBackend();

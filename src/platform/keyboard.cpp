@@ -1,8 +1,11 @@
 #include "platform/keyboard.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <climits>
+#include <cstdint>
 #include <optional>
 
 #include "platform/clock.h"
@@ -99,11 +102,21 @@ std::optional<std::string> named_key(std::string_view name) {
     return std::nullopt;
 }
 
+using Kind = ScriptKeyboard::Kind;
+using Entry = ScriptKeyboard::Entry;
+
+// What the parser keeps: the bytes of every key, text and shot name in one text, and
+// one entry for each.
+struct KeptScript {
+    std::string bytes;
+    std::vector<Entry> entries;
+};
+
 class ScriptParser {
 public:
     explicit ScriptParser(std::string_view script) : m_text(script) {}
 
-    std::vector<ScriptStep> Parse() {
+    KeptScript Parse() {
         while (SkipBlanks()) {
             size_t const start = m_at;
             char const c = m_text[m_at];
@@ -116,7 +129,8 @@ public:
             } else if (c == '"' && !alone) {
                 size_t const close = m_text.find('"', m_at + 1);
                 if (close == std::string_view::npos) Fail("unclosed text", m_text.substr(start, 12), start);
-                for (char ch : m_text.substr(m_at + 1, close - m_at - 1)) Key(std::string(1, ch));
+                std::string_view const text = m_text.substr(m_at + 1, close - m_at - 1);
+                if (!text.empty()) Keep(Kind::Text, text);
                 m_at = close + 1;
             } else {
                 size_t end = m_at;
@@ -124,12 +138,14 @@ public:
                 std::string_view const token = m_text.substr(m_at, end - m_at);
                 if (token.size() != 1 || static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126)
                     Fail("unknown token", token, start);
-                Key(std::string(1, c));
+                Keep(Kind::Key, token);
                 m_at = end;
             }
         }
-        if (m_wait_s > 0) m_steps.push_back({m_wait_s, {}});
-        return std::move(m_steps);
+        if (m_wait_s > 0) Keep(Kind::Wait, {});
+        m_kept.bytes.shrink_to_fit();
+        m_kept.entries.shrink_to_fit();
+        return std::move(m_kept);
     }
 
 private:
@@ -140,26 +156,45 @@ private:
         return m_at < m_text.size();
     }
 
+    // The word after a bracketed token's keyword ("wait 2" gives "2"), or nullopt when
+    // the keyword is another.
+    static std::optional<std::string_view> argument_of(std::string_view inner, std::string_view keyword) {
+        if (inner.size() <= keyword.size() || !same_name(inner.substr(0, keyword.size()), keyword) ||
+            !IsBlank(inner[keyword.size()]))
+            return std::nullopt;
+        std::string_view word = inner.substr(keyword.size());
+        while (!word.empty() && IsBlank(word.front())) word.remove_prefix(1);
+        while (!word.empty() && IsBlank(word.back())) word.remove_suffix(1);
+        return word;
+    }
+
     void Bracketed(std::string_view inner, size_t start) {
         std::string_view const token = m_text.substr(start, inner.size() + 2);
-        if (inner.size() > 5 && same_name(inner.substr(0, 5), "wait ")) {
-            std::string_view number = inner.substr(5);
-            while (!number.empty() && IsBlank(number.front())) number.remove_prefix(1);
-            while (!number.empty() && IsBlank(number.back())) number.remove_suffix(1);
+        if (std::optional<std::string_view> number = argument_of(inner, "wait")) {
             double seconds = 0;
-            auto const [end, ec] = std::from_chars(number.data(), number.data() + number.size(), seconds);
-            if (ec != std::errc{} || end != number.data() + number.size() || !std::isfinite(seconds) || seconds < 0)
+            auto const [end, ec] = std::from_chars(number->data(), number->data() + number->size(), seconds);
+            if (ec != std::errc{} || end != number->data() + number->size() || !std::isfinite(seconds) ||
+                seconds < 0)
                 Fail("bad wait", token, start);
             m_wait_s += seconds;
             return;
         }
+        if (std::optional<std::string_view> name = argument_of(inner, "shot")) {
+            if (!IsShotName(*name)) Fail("bad shot", token, start);
+            Keep(Kind::Shot, *name);
+            return;
+        }
+        if (same_name(inner, "shot")) Fail("bad shot", token, start);
         std::optional<std::string> key = named_key(inner);
         if (!key) Fail("unknown token", token, start);
-        Key(std::move(*key));
+        Keep(Kind::Key, *key);
     }
 
-    void Key(std::string key) {
-        m_steps.push_back({m_wait_s, std::move(key)});
+    void Keep(Kind kind, std::string_view bytes) {
+        if (m_kept.bytes.size() + bytes.size() > UINT32_MAX) Fail("script too long", {}, m_at);
+        m_kept.entries.push_back(
+            {m_wait_s, static_cast<uint32_t>(m_kept.bytes.size()), static_cast<uint32_t>(bytes.size()), kind});
+        m_kept.bytes += bytes;
         m_wait_s = 0;
     }
 
@@ -173,33 +208,84 @@ private:
                 ++column;
             }
         }
-        throw StartError("key script: " + std::string(what) + " " + std::string(token) + " at line " +
-                         std::to_string(line) + " column " + std::to_string(column));
+        std::string message = "key script: ";
+        message.append(what).append(" ").append(ForMessage(token));
+        message.append(" at line ").append(std::to_string(line)).append(" column ").append(std::to_string(column));
+        throw StartError(message);
     }
 
     std::string_view m_text;
     size_t m_at = 0;
     double m_wait_s = 0;
-    std::vector<ScriptStep> m_steps;
+    KeptScript m_kept;
 };
 
 }  // namespace
 
-std::vector<ScriptStep> ParseKeyScript(std::string_view script) { return ScriptParser(script).Parse(); }
+bool IsShotName(std::string_view name) {
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+    });
+}
+
+std::vector<ScriptStep> ParseKeyScript(std::string_view script) {
+    KeptScript const kept = ScriptParser(script).Parse();
+    std::vector<ScriptStep> steps;
+    for (Entry const& e : kept.entries) {
+        std::string_view const bytes = std::string_view(kept.bytes).substr(e.at, e.size);
+        if (e.kind == Kind::Text) {
+            for (size_t i = 0; i < bytes.size(); ++i) steps.push_back({i == 0 ? e.wait_s : 0, std::string(1, bytes[i])});
+        } else {
+            steps.push_back({e.wait_s, std::string(bytes), e.kind == Kind::Shot});
+        }
+    }
+    return steps;
+}
 
 ScriptKeyboard::ScriptKeyboard(std::string_view script, Clock const& clock) : m_clock(clock) {
-    for (ScriptStep& step : ParseKeyScript(script)) m_keys.push_back({step.wait_s, std::move(step.key)});
-    if (!m_keys.empty()) m_ready_at = m_clock.Uptime() + m_keys.front().wait_s;
+    KeptScript kept = ScriptParser(script).Parse();
+    m_bytes = std::move(kept.bytes);
+    m_entries = std::move(kept.entries);
+    if (!m_entries.empty()) m_ready_at = m_clock.Uptime() + m_entries.front().wait_s;
+}
+
+void ScriptKeyboard::Advance() {
+    m_in_text = 0;
+    ++m_next;
+    if (!Finished()) m_ready_at = m_clock.Uptime() + m_entries[m_next].wait_s;
 }
 
 // A wait runs from the delivery of the key before it (or from the start), so a key
-// that the program does not read at once still leaves the following pause intact.
+// that the program does not read at once still leaves the following pause intact. A
+// shot is taken at a read, when the program shows what it waits on; the key after it
+// comes in the same read unless a wait stands between.
 std::string ScriptKeyboard::Inkey() {
-    if (Finished() || m_clock.Uptime() + 1e-9 < m_ready_at) return {};
-    std::string key = std::move(m_keys[m_next].key);
-    ++m_next;
-    if (!Finished()) m_ready_at = m_clock.Uptime() + m_keys[m_next].wait_s;
-    return key;
+    for (;;) {
+        if (Finished() || m_clock.Uptime() + 1e-9 < m_ready_at) return {};
+        Entry const& e = m_entries[m_next];
+        std::string_view const bytes = std::string_view(m_bytes).substr(e.at, e.size);
+        switch (e.kind) {
+        case Kind::Text: {
+            std::string key(1, bytes[m_in_text]);
+            if (++m_in_text == e.size) Advance();
+            return key;
+        }
+        case Kind::Key: {
+            std::string key(bytes);
+            Advance();
+            return key;
+        }
+        case Kind::Shot: {
+            std::string const name(bytes);
+            Advance();
+            if (m_take_shot) m_take_shot(name);
+            break;
+        }
+        case Kind::Wait:
+            Advance();
+            break;
+        }
+    }
 }
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,30 +49,51 @@ private:
 // Keys from a script: whitespace-separated tokens; a printable character is that key;
 // <Enter> <Esc> <Tab> <Bksp> <Space> <Up> <Down> <Left> <Right> <PgUp> <PgDn> <Home>
 // <End> <Ins> <Del> <F1>..<F10> <C-PgUp> <C-PgDn> <A-x> <C-x> name the others; "text"
-// types its characters; <wait N> lets N seconds of program time pass first.
+// types its characters; <wait N> lets N seconds of program time pass first; <shot NAME>
+// hands NAME to the shot taker when the program next reads a key there.
 class ScriptKeyboard : public Keyboard {
 public:
     // Throws StartError naming the token when the script has one it does not know.
     ScriptKeyboard(std::string_view script, Clock const& clock);
     std::string Inkey() override;
-    bool Finished() const { return m_next >= m_keys.size(); }
+    bool Finished() const { return m_next >= m_entries.size(); }
+    // Called with the NAME of each <shot NAME> as the script reaches it.
+    void SetShotTaker(std::function<void(std::string const& name)> take) { m_take_shot = std::move(take); }
+    // Bytes the kept script holds.
+    size_t Footprint() const { return m_bytes.capacity() + m_entries.capacity() * sizeof(Entry); }
+
+    // The script as kept: one entry per key, per quoted text and per shot, their bytes
+    // in one text, so that a script costs about its own size.
+    enum class Kind : unsigned char { Key, Text, Shot, Wait };
+    struct Entry {
+        double wait_s;        // program time to let pass before this entry
+        uint32_t at;          // its bytes in the kept text
+        uint32_t size;
+        Kind kind;
+    };
 
 private:
-    struct Step {
-        double wait_s;        // program time to let pass before this key
-        std::string key;      // empty for a trailing wait
-    };
-    std::vector<Step> m_keys;
+    void Advance();
+
+    std::string m_bytes;
+    std::vector<Entry> m_entries;
     size_t m_next = 0;
+    uint32_t m_in_text = 0;   // characters of the current quoted text delivered
     double m_ready_at = -1;   // uptime at which the next key may be delivered
     Clock const& m_clock;
+    std::function<void(std::string const& name)> m_take_shot;
 };
 
-// Parses a script into keys and waits; exposed for tests. Throws StartError.
+// Parses a script into keys and waits; exposed for tests. Throws StartError. A quoted
+// text gives one step per character; a shot gives a step whose key is its NAME.
 struct ScriptStep {
     double wait_s;
     std::string key;
+    bool shot = false;
 };
 std::vector<ScriptStep> ParseKeyScript(std::string_view script);
+
+// A shot's NAME: letters, digits, '-' and '_'.
+bool IsShotName(std::string_view name);
 
 }  // namespace platform

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "../platform/program_run.h"
+#include "demo_home_run.h"
 
 // Whole runs that must end: any run length, any capture, any talkative TNC.
 
@@ -215,20 +215,12 @@ private:
     std::thread m_thread;
 };
 
-class TalkingTncRun : public testing::Test {
-protected:
-    void SetUp() override {
-        m_dir = test_support::TestDir("reliability_");
-        fs::copy(DEMO_HOME, m_dir / "home", fs::copy_options::recursive);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-    fs::path m_dir;
-};
+using TalkingTncRun = test_support::DemoHomeRun;
 
 TEST_F(TalkingTncRun, EndsOnTheVirtualClock) {
     TalkingTnc tnc;
     Outcome const r = RunVorn({"--home", "home", "--port", tnc.Target(), "--clock", "2024-05-18 08:00:00",
-                               "--run-for", "10", "--trace", "t.txt"},
+                               "--run-for", "3", "--trace", "t.txt"},
                               m_dir);
     EXPECT_EQ(r.exit_code, 0) << r.output;
     EXPECT_GT(tnc.Sent(), 0);

@@ -75,6 +75,11 @@ TEST(KeyScript, BadTokensNameThemselvesAndWhere) {
         {"\"abc", "key script: unclosed text \"abc at line 1 column 1"},
         {"<A-#>", "key script: unknown token <A-#> at line 1 column 1"},
         {"<F11>", "key script: unknown token <F11> at line 1 column 1"},
+        {"a <shot>", "key script: bad shot <shot> at line 1 column 3"},
+        {"<shot a.b>", "key script: bad shot <shot a.b> at line 1 column 1"},
+        {"<shot ../x>", "key script: bad shot <shot ../x> at line 1 column 1"},
+        {"<shot a b>", "key script: bad shot <shot a b> at line 1 column 1"},
+        {"<\x1b[2J>", "key script: unknown token <^[[2J> at line 1 column 1"},
     };
     for (Case const& c : cases) {
         try {
@@ -114,6 +119,61 @@ TEST(ScriptKeyboard, AWaitRunsFromTheKeyBefore) {
     EXPECT_EQ(keys.Inkey(), "");
     clock.Advance(1);
     EXPECT_EQ(keys.Inkey(), "b");
+}
+
+TEST(KeyScript, ShotsKeepTheirPlaceAndName) {
+    std::vector<ScriptStep> const steps = ParseKeyScript("F <SHOT menu-1_b> <wait 2> <shot after> x");
+    ASSERT_EQ(steps.size(), 4u);
+    EXPECT_FALSE(steps[0].shot);
+    EXPECT_TRUE(steps[1].shot);
+    EXPECT_EQ(steps[1].key, "menu-1_b");
+    EXPECT_EQ(steps[2].wait_s, 2);
+    EXPECT_EQ(steps[2].key, "after");
+    EXPECT_EQ(steps[3].key, "x");
+}
+
+TEST(ScriptKeyboard, TakesAShotAtTheReadAfterTheKeyBefore) {
+    VirtualClock clock("2024-01-01 12:00:00");
+    ScriptKeyboard keys("F <shot open> <Esc> <wait 1> <shot later>", clock);
+    std::vector<std::string> shots;
+    keys.SetShotTaker([&](std::string const& name) { shots.push_back(name); });
+    EXPECT_EQ(keys.Inkey(), "F");
+    EXPECT_TRUE(shots.empty());              // the menu is not drawn yet
+    EXPECT_EQ(keys.Inkey(), "\x1b");         // the menu reads: shot, then its key
+    EXPECT_EQ(shots, std::vector<std::string>{"open"});
+    EXPECT_EQ(keys.Inkey(), "");
+    clock.Advance(1);
+    EXPECT_EQ(keys.Inkey(), "");
+    EXPECT_EQ(shots, (std::vector<std::string>{"open", "later"}));
+    EXPECT_TRUE(keys.Finished());
+}
+
+TEST(ScriptKeyboard, AQuotedTextCostsAboutItsOwnSize) {
+    VirtualClock clock("2024-01-01 12:00:00");
+    std::string const text(200000, 'k');
+    ScriptKeyboard keys("<wait 1> \"" + text + "\" z", clock);
+    EXPECT_LT(keys.Footprint(), text.size() + 1000);
+    EXPECT_EQ(keys.Inkey(), "");
+    clock.Advance(1);
+    std::string typed;
+    for (std::string key = keys.Inkey(); !key.empty(); key = keys.Inkey()) typed += key;
+    EXPECT_EQ(typed, text + "z");
+    EXPECT_TRUE(keys.Finished());
+}
+
+TEST(KeyScript, AHostileTokenIsEscapedAndCutInItsMessage) {
+    std::string const script = "<\x1b]0;owned\x07" + std::string(5000, 'A') + ">";
+    try {
+        ParseKeyScript(script);
+        FAIL() << "accepted";
+    } catch (StartError const& e) {
+        std::string const message = e.what();
+        EXPECT_EQ(message.find('\x1b'), std::string::npos);
+        EXPECT_EQ(message.find('\x07'), std::string::npos);
+        EXPECT_NE(message.find("<^[]0;owned^G"), std::string::npos) << message;
+        EXPECT_LT(message.size(), 260u);
+        EXPECT_NE(message.find("... at line 1 column 1"), std::string::npos) << message;
+    }
 }
 
 TEST(QueueKeyboard, FirstInFirstOut) {

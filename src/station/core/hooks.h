@@ -17,7 +17,7 @@ struct StationHooks {
     std::function<void()> title_help_box;          // the on-screen help box under the title
     std::function<void()> load_map_list;           // map list file (settings.map_list_name)
     std::function<void()> select_and_load_map;     // the first map
-    std::function<void()> load_backup;             // "/B": the shared directory + "BACKUP.BK"
+    std::function<void()> load_backup;             // "/B": "BAKS\BACKUP.BK", the file quitting writes
     std::function<void()> init_tnc;                // TNC initialization after the channel opened
     std::function<void()> show_positions_list;     // with a navigation receiver configured
     // Status line and device line; when empty the core draws its own.
@@ -61,7 +61,7 @@ struct StationHooks {
 
     // ---- quitting and the end of a run
     std::function<void()> restore_tnc;             // "SYSTEM\RESTORE.TNC"
-    std::function<void()> save_backup;             // "BACKUP.BK"
+    std::function<void()> save_backup;             // "BAKS\BACKUP.BK"
     std::function<void()> close_files;             // before a fatal dump
     std::function<void(std::string const& path)> dump_tables;   // --dump-tables
     std::function<void(std::string const& path)> write_trace;   // --trace

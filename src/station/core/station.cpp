@@ -289,7 +289,7 @@ void Station::StartUp() {
     run.view_unset = settings.map_lat_deg == 0 && settings.map_lon_deg == 0;
     Guard([&] { call(hooks.load_map_list); });
     if (settings.load_backup) {
-        trace.file_name = settings.shared_dir + "BACKUP.BK";
+        trace.file_name = "BAKS\\BACKUP.BK";
         Guard([&] { call(hooks.load_backup); });
     }
     if (IsOn(settings.gps) || IsOn(settings.nmea_on_tnc_port)) {
@@ -444,7 +444,7 @@ void Station::QuitSequence() {
         trace.file_name = RestoreFile;
         Guard([&] { call(hooks.restore_tnc); });
     }
-    trace.file_name = settings.shared_dir + "BACKUP.BK";
+    trace.file_name = "BAKS\\BACKUP.BK";
     Guard([&] { call(hooks.save_backup); });
     console.Beep(2);
     throw ProgramEnd{0};

@@ -183,6 +183,10 @@ public:
     // For the backup file and tests: the lists as they are kept.
     OutgoingLine& OutgoingSlot(int i) { return m_out.at(i); }
     void SetOutgoingCount(int n) { m_out_count = std::clamp(n, 0, OutgoingSlots - 1); }
+    IncomingLine& IncomingSlot(int i) { return m_in.at(i); }
+    void SetIncomingCount(int n) { m_in_count = std::clamp(n, 0, IncomingSlots - 1); }
+    TrafficLine& TrafficSlot(int i) { return m_traffic.at(i); }
+    void SetTrafficIndex(int n) { m_traffic_index = std::clamp(n, 0, TrafficLines); }
 
     bool new_bulletin = false;                 // "NEW BULLETIN! CK B-PAGE" until the B screen
     float wake_s = 0;                          // send wake time

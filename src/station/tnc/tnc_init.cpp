@@ -38,12 +38,6 @@ void command(TncChannel& tnc, std::string_view text) {
     tnc.TncWait(0.02);
 }
 
-// The port switches of the dual-band TNCs go without a carriage return.
-void port_switch(TncChannel& tnc, std::string_view text) {
-    tnc.SendRaw(text);
-    tnc.TncWait(0.02);
-}
-
 bool equal_no_case(std::string_view a, std::string_view b) { return common::Upper(a) == common::Upper(b); }
 
 int row_at(TncUi const& ui, double share) { return std::max(1, static_cast<int>(share * ui.BottomRow())); }
@@ -133,9 +127,9 @@ void InitTnc(TncLink& link) {
     bool const dual = s.dual_band != 0;
     if (IsOn(s.hf)) {
         if (s.dual_band == DualKam) {
-            port_switch(tnc, "~a");
+            command(tnc, "~a");
         } else if (s.dual_band == DualAea) {
-            port_switch(tnc, "|0");
+            command(tnc, "|0");
         } else if (is_aea(s)) {
             command(tnc, "HBAUD 300");
             command(tnc, "VHF off");
@@ -146,7 +140,7 @@ void InitTnc(TncLink& link) {
         // On HF every station echoes; the alias says which kind of relay this one is.
         if (s.relay_word != "ECHO/WIDE") s.relay_word = dual ? "ECHO/RELAY" : "ECHO";
     } else {
-        if (dual) port_switch(tnc, "|A");
+        if (dual) command(tnc, "|A");
         if (is_aea(s) && s.dual_band != DualAea) {
             command(tnc, "HBAUD 1200");
             command(tnc, "VHF on");

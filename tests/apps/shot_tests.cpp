@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/png.h"
+#include "platform/screen.h"
+#include "demo_home_run.h"
+
+// <shot NAME> in a key script: the screen as it stands while a menu waits.
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using test_support::Outcome;
+using test_support::ReadFile;
+using test_support::RunProgram;
+using test_support::WriteFile;
+
+using ShotRun = test_support::DemoHomeRun;
+
+// How many pixels of one colour a row of cells holds along its top pixel line.
+int top_edge_pixels(std::string const& indices, int row, int colour) {
+    int const y = (row - 1) * 14;
+    int count = 0;
+    for (int x = 0; x < platform::Screen::Width; ++x)
+        count += indices[static_cast<size_t>(y * platform::Screen::Width + x)] == colour;
+    return count;
+}
+
+TEST_F(ShotRun, EachMenuIsSeenWhileItWaits) {
+    struct Menu {
+        char const* key;
+        char const* name;
+        char const* line;
+    };
+    Menu const menus[] = {
+        {"I", "inputs", "INPUTS:  AddOBJ, DF, Heading, My-pos, PwrHtGain, Save-my, Up-my"},
+        {"O", "ops", "OPERATIONS:  COMM, Digipath, Find, Ping, Query, ReplayTrks, UnprotoVIA"},
+        {"C", "controls", "CONTROLS:  Bands>,  DR,  Filters>,  K/m,  Log,  Xmt,  Uplnks,  cW"},
+    };
+    std::string script = "<wait 2>";
+    for (Menu const& m : menus) script.append(" ").append(m.key).append(" <shot ").append(m.name).append("> <Esc> <wait 1>");
+    WriteFile(m_dir / "keys.txt", script + "\n");
+    Outcome const r = RunProgram(VORN_BINARY,
+                                 {"--headless", "--home", "home", "--keys", "keys.txt", "--clock",
+                                  "2024-05-18 08:00:00", "--run-for", "8", "--screenshot", "end.png",
+                                  "--dump-screen", "end.txt"},
+                                 m_dir);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    int width = 0, height = 0;
+    std::string end;
+    ASSERT_TRUE(platform::ReadPngIndices((m_dir / "end.png").string(), width, height, end));
+    for (Menu const& m : menus) {
+        std::string const text = ReadFile(m_dir / (std::string(m.name) + ".txt"));
+        EXPECT_NE(text.find(m.line), std::string::npos) << m.name << ":\n" << text;
+        EXPECT_EQ(ReadFile(m_dir / "end.txt").find(m.line), std::string::npos) << m.name;
+        std::string shot;
+        ASSERT_TRUE(platform::ReadPngIndices((m_dir / (std::string(m.name) + ".png")).string(), width, height, shot));
+        ASSERT_EQ(width, platform::Screen::Width);
+        // The menu's box: a yellow frame around the bottom row, gone once it closed.
+        EXPECT_GT(top_edge_pixels(shot, 25, platform::Yellow), 600) << m.name;
+        EXPECT_EQ(top_edge_pixels(end, 25, platform::Yellow), 0) << m.name;
+    }
+}
+
+TEST_F(ShotRun, ABadNameIsRefused) {
+    for (char const* name : {"a.b", "../up", ""}) {
+        WriteFile(m_dir / "keys.txt", std::string("I <shot ") + name + ">\n");
+        Outcome const r = RunProgram(ZORLIN_BINARY, {"--headless", "--home", "home", "--keys", "keys.txt", "--run-for", "1"},
+                                     m_dir);
+        EXPECT_EQ(r.exit_code, 2) << name;
+        EXPECT_EQ(r.output.rfind("zorlin: key script: bad shot <shot", 0), 0u) << r.output;
+    }
+    EXPECT_FALSE(fs::exists(m_dir / "a.b.png"));
+}
+
+TEST_F(ShotRun, TheEditorTakesShotsToo) {
+    WriteFile(m_dir / "keys.txt", "<wait 1> <shot editor>\n");
+    Outcome const r =
+        RunProgram(ZORLIN_BINARY, {"--headless", "--home", "home", "--keys", "keys.txt", "--run-for", "2"}, m_dir);
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_NE(ReadFile(m_dir / "editor.txt").find("ZORLIN"), std::string::npos);
+    EXPECT_TRUE(fs::exists(m_dir / "editor.png"));
+}
+
+}  // namespace
