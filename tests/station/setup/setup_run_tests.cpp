@@ -93,6 +93,33 @@ TEST_F(SetupRun, QueriesGoOutTwiceInTheirForm) {
     EXPECT_LT(radius[1], call[0]);
 }
 
+// A heard query is answered with the own position and beacon: a general query after
+// a random delay of up to a minute, one addressed to this station at once. Without
+// it the schedule would send the next position only at about 620 s and the beacon
+// at about 730 s.
+TEST_F(SetupRun, HeardQueriesAreAnsweredWithTheOwnReports) {
+    struct Case {
+        char const* line;
+        double within_s;
+    };
+    for (Case const c : {Case{"W1XYZ>VORN:?VORN?", 70}, Case{"W1XYZ>VORN:N0CALL   :?VORN?", 10}}) {
+        std::ofstream(m_dir / "query.cap") << "[+400] " << c.line << "\n";
+        Outcome const r = Run("<wait 1>", "500", "query.cap");
+        ASSERT_EQ(r.exit_code, 0) << r.output;
+        double position = -1, beacon = -1;
+        for (auto const& w : ReadTranscript(m_dir / "tnc.txt")) {
+            double const t = w.at_s - 12 * 3600;
+            if (t < 400) continue;
+            if (position < 0 && w.bytes.find("/4456.40N/12301.80W-") != std::string::npos) position = t;
+            if (beacon < 0 && w.bytes.find("VORN 7.4e on line.") != std::string::npos) beacon = t;
+        }
+        EXPECT_GT(position, 400) << c.line;
+        EXPECT_LT(position, 400 + c.within_s) << c.line;
+        EXPECT_GT(beacon, position) << c.line;
+        EXPECT_LT(beacon, 400 + c.within_s + 8) << c.line;
+    }
+}
+
 // ---- SETUP: each menu path changes its setting, SAVE writes it, the file reads back.
 
 using station::Settings;
