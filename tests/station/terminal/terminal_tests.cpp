@@ -143,6 +143,32 @@ TEST(TncTerminal, NothingWithoutATncPort) {
     EXPECT_EQ(rig.tnc->Sent(), "");
 }
 
+TEST(DeviceTerminal, ShowsWhatTheDeviceSendsAndSendsTypedLines) {
+    TerminalRig rig;
+    rig.station->settings.gps = On;
+    auto device = std::make_unique<platform::FakeSerialPort>();
+    platform::FakeSerialPort* gps = device.get();
+    rig.station->device = std::move(device);
+    rig.step_keys.steps.push_back([gps] {
+        gps->Feed("$GPRMC,120000,A,4456.40,N,12301.80,W,0.0,0.0,140524,,*00\r\n");
+        return std::string();
+    });
+    rig.step_keys.Keys("PG\r");
+    rig.Look();
+    rig.Key("\x1b");
+    DeviceTerminal(*rig.station);
+    EXPECT_EQ(gps->Sent(), "PG\r\n");   // Enter also sends a line feed
+    EXPECT_NE(rig.seen.find("$GPRMC,120000,A,4456.40,N"), std::string::npos) << rig.seen;
+    EXPECT_EQ(rig.screen.TextRow(1, 0).substr(0, DeviceResumedText.size()), DeviceResumedText);
+}
+
+TEST(DeviceTerminal, WithoutADeviceItSaysSo) {
+    TerminalRig rig;
+    rig.Key("\x1b");
+    DeviceTerminal(*rig.station);
+    EXPECT_NE(rig.screen.DumpText().find("COMM port not activated for that device..."), std::string::npos);
+}
+
 TEST(TextDisplay, ScrollsAtTheLastRowAndWrapsLongLines) {
     platform::Screen screen;
     TextDisplay display(screen, 1, 3, platform::White, platform::Black);
