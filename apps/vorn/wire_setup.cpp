@@ -37,6 +37,7 @@ void ConnectSetup(station::core::Station& station, station::core::Commands& comm
     };
     hooks.configured_view = [&commands] { station::core::Perform(commands.configured_view); };
     hooks.switch_path = [&transmit] { station::tnc::UsePath(transmit.link, station::tnc::PathChoice::Switch); };
+    hooks.game_started = [&data] { data.decode.other_move = 0; };
     commands.setup_menu = [&station, &commands, &data, hooks] {
         return setup::SetupMenu(station, commands, data.tables.own_schedule, hooks);
     };

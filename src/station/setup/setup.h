@@ -68,6 +68,7 @@ struct SetupHooks {
     std::function<void(float lat_deg, float lon_deg, float range_miles)> set_view;   // DX-cluster mode on
     std::function<void()> configured_view;                    // DX-cluster mode off
     std::function<void()> switch_path;                        // meteor scatter: the TNC to the current path
+    std::function<void()> game_started;                       // game mode on: its counters start at 0
 };
 
 // Alt-S: the SETUP menu and its sub-menus. Answers "SAVE" when the configuration is

@@ -115,7 +115,7 @@ std::string modes_menu(core::Station& station, table::OwnSchedule& schedule, Set
 
 // ---- OTHER SETUP
 
-void other_menu(core::Station& station) {
+void other_menu(core::Station& station, SetupHooks const& hooks) {
     Settings& s = station.settings;
     core::Console& console = station.console;
     std::string const key = console.MenuKey(OtherMenuText);
@@ -132,6 +132,7 @@ void other_menu(core::Station& station) {
         if (mode) station.SetTextRowMode(s.text_rows);
     } else if (key == "G") {
         s.game = !s.game;
+        if (s.game && hooks.game_started) hooks.game_started();
     } else if (key == "M") {
         auto value = number_of(console.AskLine("Enter your magnetic variation in degrees (W is -)"));
         if (value && std::fabs(*value) <= 180) s.magnetic_variation_deg = static_cast<float>(std::trunc(*value));
@@ -237,7 +238,7 @@ std::string SetupMenu(core::Station& station, core::Commands& commands, table::O
     } else if (key == "S") {
         answer = "SAVE";
     } else if (key == "O") {
-        other_menu(station);
+        other_menu(station, hooks);
     } else if (key == "M") {
         answer = modes_menu(station, schedule, hooks);
     } else if (key == "G") {
