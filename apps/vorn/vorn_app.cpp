@@ -11,11 +11,14 @@
 #include "wire_backup.h"
 #include "wire_cursor.h"
 #include "wire_decode.h"
+#include "wire_grid.h"
 #include "wire_lists.h"
 #include "wire_map.h"
 #include "wire_setup.h"
 #include "wire_terminal.h"
 #include "wire_navigation.h"
+#include "wire_telemetry.h"
+#include "wire_weather.h"
 
 // The station program: the core's start-up and main loop, with the subsystems built in
 // other libraries connected to the core's hooks here.
@@ -39,6 +42,7 @@ struct Subsystems {
     std::unique_ptr<vorn::CursorParts> cursor;   // the map cursor, hooking and find
     std::unique_ptr<vorn::NavigationParts> navigation;   // GPS receivers and device polling
     std::unique_ptr<vorn::BackupParts> backup;   // backup, track history and log files
+    std::unique_ptr<vorn::WeatherParts> weather;   // made by ConnectSubsystems
 };
 
 // Connects the subsystems that live outside the core: decoding (hooks.receive.do_rcv_pkt,
@@ -50,13 +54,18 @@ struct Subsystems {
 void ConnectSubsystems(station::core::Station& station, station::core::Commands& commands, platform::Devices& devices,
                        Subsystems& parts) {
     vorn::ConnectDecode(station, *parts.data, !devices.options.trace.empty());
+    vorn::ConnectGrid(station, *parts.data);
     vorn::ConnectMap(station, commands, *parts.map);
         vorn::ConnectLists(station, commands, *parts.data, *parts.lists);
+    vorn::ConnectTelemetry(station, commands, *parts.data, *parts.lists);
     // The scheduler and the TNC link; the message lists send and retry through it.
     station::transmit::Connect(station, commands, *parts.transmit, &parts.data->decode, &parts.lists->messages);
     vorn::ConnectCursor(station, commands, *parts.map, *parts.lists, *parts.cursor);
     vorn::ConnectNavigation(station, commands, *parts.data, *parts.navigation);
     vorn::ConnectBackup(station, commands, *parts.data, *parts.map, *parts.lists, *parts.backup);
+    parts.weather = std::make_unique<vorn::WeatherParts>(station, *parts.data);
+    vorn::ConnectWeather(station, commands, *parts.weather, *parts.data, *parts.map, *parts.transmit,
+                         *parts.cursor);
     vorn::ConnectSetup(station, commands, *parts.data, *parts.map, *parts.transmit);
     vorn::ConnectTerminal(station, commands, *parts.data);
 }

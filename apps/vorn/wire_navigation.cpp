@@ -2,6 +2,7 @@
 
 #include "station/core/commands.h"
 #include "station/core/station.h"
+#include "station/navigation/arnav.h"
 #include "station/navigation/gps_options.h"
 
 namespace vorn {
@@ -85,6 +86,23 @@ void ConnectNavigation(core::Station& station, core::Commands& commands, DecodeP
     // DGPS corrections heard on the air go to a receiver on its own port.
     d.dgps_relay = [&station](std::string_view info) {
         if (station::IsOn(station.settings.gps) && station.device) station.device->Write(info);
+    };
+    // An ARNAV block: its further records come from the TNC channel.
+    d.arnav = [&station, &tables](std::string& line, int start, station::decode::Received& out) {
+        station::tnc::TncChannel& tnc = station.tnc;
+        nav::ArnavChannel channel;
+        channel.waiting = [&tnc] { return tnc.Waiting(); };
+        channel.line = [&tnc] { return tnc.GetTncLine(); };
+        channel.read = [&tnc](int) {
+            tnc.FlushTnc();
+            return std::string();
+        };
+        channel.pause = [&tnc](double seconds) { tnc.Pause(seconds); };
+        channel.corner_note = [&station](std::string_view text, uint8_t colour) {
+            station.console.CornerNote(text, colour);
+        };
+        nav::ArnavParse(line, start, out.remainder, tables.clock_texts.report_stamp,
+                        tables.Station(0).At(station::station_field::SymbolCode.col), channel);
     };
     if (!d.tnc_dtr)
         d.tnc_dtr = [&station] { return !station.tnc.Port() || station.tnc.Port()->Dtr(); };

@@ -90,6 +90,7 @@ int Session::Run() {
 
 bool Session::Pass() {
     if (m_ended) return false;
+    if (DevicePass()) return !m_ended;
     std::string const key = m_io.keyboard.Inkey();
     if (key.empty()) {
         if (m_con.Over()) return false;
@@ -269,13 +270,17 @@ void Session::Quit() {
 
 // Loading another map would drop unsaved edits without a word; the quit guard's
 // question comes first.
+bool Session::AskToSaveEdits() {
+    Editor& e = *m_e;
+    if (e.modifications == 0) return true;
+    std::string const save = trimmed(m_con.Ask(ModifiedQuestion(e.modifications), PromptRow));
+    if (m_con.Cut()) return false;
+    return save == "N" || Save();
+}
+
 void Session::LoadAnother() {
     Editor& e = *m_e;
-    if (e.modifications != 0) {
-        std::string const save = trimmed(m_con.Ask(ModifiedQuestion(e.modifications), PromptRow));
-        if (m_con.Cut()) return;
-        if (save != "N" && !Save()) return;
-    }
+    if (!AskToSaveEdits()) return;
     ShowHelp(m_io.screen);
     e.mode = ScreenMode::Help;
     AskForMap();
@@ -341,7 +346,10 @@ bool Session::NewMap() {
 
 void Session::RedrawMap() {
     m_e->mode = m_e->mode == ScreenMode::Show ? ScreenMode::Show : ScreenMode::Map;
+    if (m_e->redraw_lock) return;
     Redraw(*m_e, m_io.screen, m_marks);
+    PlotTrack();
+    if (m_e->mode == ScreenMode::Show) DrawBorders();
 }
 
 // After every point command: the texts, then the marker, or the view follows the
@@ -371,19 +379,35 @@ void Session::Note(std::string_view text, uint8_t colour) {
     m_con.Print(NoteRow, 1, text, colour);
 }
 
+namespace {
+
+constexpr std::string_view MapDirectoryLines[] = {
+    "Lists the files that match a file specification, such as MAPS\\*.MAP.",
+    "A path may be given in front of the name; * and ? stand for any characters.",
+    "The directory of the station program, \\VORN, is the home directory.",
+    "Hit ENTER alone for the default specification.",
+};
+
+}  // namespace
+
 void Session::Directory(std::string_view title, std::string_view default_spec) {
+    Directory(title, MapDirectoryLines, default_spec, {});
+}
+
+void Session::Directory(std::string_view title, std::span<std::string_view const> lines,
+                        std::string_view default_spec, std::string_view add_ext) {
     platform::Screen& screen = m_io.screen;
     screen.Clear();
     screen.Print(2, 10, title, platform::Yellow);
-    screen.Print(4, 5, "Lists the files that match a file specification, such as MAPS\\*.MAP.");
-    screen.Print(5, 5, "A path may be given in front of the name; * and ? stand for any characters.");
-    screen.Print(6, 5, "The directory of the station program, \\VORN, is the home directory.");
-    screen.Print(7, 5, "Hit ENTER alone for the default specification.");
-    std::string spec = trimmed(m_con.Ask("Enter Filespec for searching the DIRECTORY (" + std::string(default_spec) + ")", 9));
+    int row = 4;
+    for (std::string_view line : lines) screen.Print(row++, 5, line);
+    std::string spec = trimmed(m_con.Ask("Enter Filespec for searching the DIRECTORY (" + std::string(default_spec) + ")", row + 1));
     if (m_con.Cut()) return;
     if (spec.empty()) spec = default_spec;
+    if (!add_ext.empty() && spec.find('.') == std::string::npos) spec += add_ext;
     std::vector<std::string> const names = m_io.home.List(HomeName(spec));
-    int row = 11, col = 1;
+    row += 3;
+    int col = 1;
     for (std::string const& name : names) {
         if (row > NoteRow - 1) break;
         screen.Print(row, col, name.substr(0, 15));
@@ -426,12 +450,21 @@ void Session::Command(KeyBinding const& b, std::string const& key) {
                                  b.command == C::Quiet;
     if (e.mode == ScreenMode::Help && !text_screen_key) RedrawMap();
     if (b.command != C::Help) m_intro_shown = false;
+    // The other maps' view takes F3 and F4 for the smallest map it shows.
+    if (e.mode == ScreenMode::Show && (key == platform::ExtendedKey(platform::scan::F3) ||
+                                       key == platform::ExtendedKey(platform::scan::F4))) {
+        float& least = m_tools.smallest_shown;
+        least = key == platform::ExtendedKey(platform::scan::F3) ? std::max(least / 2, 1.0f) : std::min(least * 2, 1000.0f);
+        RedrawMap();
+        return;
+    }
 
     switch (b.command) {
     case C::None: break;
     case C::Help: Help(); break;
     case C::DrawMap:
         e.mode = ScreenMode::Map;
+        e.redraw_lock = false;   // Space is the way back from an overlay that locked redraws
         RedrawMap();
         break;
     case C::CursorStep:
@@ -478,7 +511,9 @@ void Session::Command(KeyBinding const& b, std::string const& key) {
         break;
     case C::Find: Find(false); break;
     case C::FindAgain: Find(true); break;
-    case C::AddPoint: AddPointAtCursor(); break;
+    case C::AddPoint:
+        if (!CalibrationStep()) AddPointAtCursor();
+        break;
     case C::DeletePoint: DeleteCurrent(); break;
     case C::MovePoint: MoveCurrent(); break;
     case C::NewFeature: BeginFeature(); break;
@@ -533,12 +568,29 @@ void Session::Command(KeyBinding const& b, std::string const& key) {
     case C::Quit: Quit(); break;
     case C::MapList: ShowList(); break;
     case C::Directory: Directory("MAP FILES DIRECTORY", DefaultDirectory); break;
-    // Commands of the whole-map tools, the devices and the overlays.
-    case C::DigitizerLine: case C::PresetLine: case C::PpdBox: case C::Trim: case C::Import:
-    case C::Overlay: case C::Join: case C::TestScrunch: case C::Scrunch: case C::UsgsOverlay:
-    case C::UsgsLoad: case C::Convert: case C::TrackOverlay: case C::SlowTrack: case C::OtherMaps:
-    case C::OpenComms: case C::MouseInit: case C::MoveClick:
-        (void)key;
+    case C::DigitizerLine: BeginDigitizerLine(); break;
+    case C::PresetLine: PresetLine(key); break;
+    case C::PpdBox: PpdBox(); break;
+    case C::Trim: Trim(); break;
+    case C::Import: Import(false); break;
+    case C::Overlay: Import(true); break;
+    case C::Join: Join(); break;
+    case C::TestScrunch: Scrunch(false); break;
+    case C::Scrunch: Scrunch(true); break;
+    case C::UsgsOverlay: Usgs(false); break;
+    case C::UsgsLoad: Usgs(true); break;
+    case C::Convert: Convert(); break;
+    case C::TrackOverlay: TrackOverlay(); break;
+    case C::SlowTrack:
+        m_tools.slow_track = !m_tools.slow_track;
+        Note(m_tools.slow_track ? "SLOW TRACK OVERLAY ON" : "SLOW TRACK OVERLAY OFF");
+        break;
+    case C::OtherMaps: OtherMaps(); break;
+    case C::OpenComms: OpenComms(); break;
+    case C::MouseInit: OpenMouse(); break;
+    case C::MoveClick:
+        e.move_click = true;
+        MarkCurrent(e, screen, m_marks);
         break;
     }
 }

@@ -20,7 +20,6 @@ namespace field = station_field;
 using platform::Clock;
 
 constexpr int AltitudeColumn = 70;
-constexpr int FixTextColumn = 57;
 constexpr float SecondsPerDay = 86400;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -181,9 +180,9 @@ std::string CourseSpeedText(std::string_view course, std::string_view speed, int
     auto c = number_of(course, false);
     auto v = number_of(speed, false);
     if (!c || !v) return {};
-    course_deg = static_cast<int>(std::trunc(*c)) % 360;
+    course_deg = static_cast<int>(std::fmod(std::trunc(*c), 360.0));
     speed_kn = *v;
-    long const knots = std::min(999L, static_cast<long>(std::trunc(*v)));
+    auto const knots = static_cast<long>(std::min(999.0, std::trunc(*v)));
     return digits(course_deg, 3) + "/" + digits(knots, 3);
 }
 

@@ -19,11 +19,6 @@ bool hsp(Settings const& s) { return IsOn(s.single_port_sharing); }
 
 }  // namespace
 
-float RefreshMinimum(Settings const& s) {
-    if (s.df_unit != 0) return 1;
-    return 5;   // a weather station, a receiver on its own port or the street-map output
-}
-
 DevicePolling::DevicePolling(Settings& settings, table::Tables& tables, Nmea& nmea, tnc::TncChannel& tnc,
                              std::unique_ptr<platform::SerialPort>& device, float& device_poll_s,
                              platform::Clock& clock)

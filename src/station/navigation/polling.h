@@ -92,8 +92,4 @@ private:
     std::string m_line;          // the device's line in assembly
 };
 
-// The refresh period's least value for the devices configured, in seconds.
-float RefreshMinimum(Settings const& settings);
-constexpr float TransmitMinimum_s = 10;
-
 }  // namespace station::navigation

@@ -461,6 +461,7 @@ TEST(NmeaFields, PositionAltitudeAndCourseForms) {
     EXPECT_EQ(CourseSpeedText("360.0", "1", course, speed), "000/001");
     EXPECT_EQ(CourseSpeedText("-5", "1", course, speed), "");
     EXPECT_EQ(CourseSpeedText("90", "2000", course, speed), "090/999");
+    EXPECT_EQ(CourseSpeedText("2000000000000", "20000000000000", course, speed), "200/999");
     EXPECT_EQ(TimeOfDay("235960.5"), 86400);
     EXPECT_FALSE(TimeOfDay("2400"));
     EXPECT_FALSE(TimeOfDay("250000"));

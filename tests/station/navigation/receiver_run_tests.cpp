@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../../platform/program_run.h"
+
+// Whole runs of the station program with a GPS receiver: on the second port (a play
+// target), in the TNC's lines (single-port mode) and behind the DTR switch of a shared
+// port. The station's own record is read from --dump-tables, its reports and the
+// switch's turns from the transcript.
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::Outcome;
+using test_support::ReadFile;
+
+std::string const Data = TEST_DATA_DIR;
+
+struct Write {
+    double at_s;         // since the noon start
+    std::string port;    // "COM1:" or "COM1:DTR"
+    std::string bytes;
+};
+
+std::vector<Write> transcript(fs::path const& path) {
+    std::vector<Write> out;
+    std::istringstream in(ReadFile(path));
+    std::string line;
+    while (std::getline(in, line)) {
+        auto const a = line.find('\t');
+        auto const b = line.find('\t', a + 1);
+        if (a == std::string::npos || b == std::string::npos) continue;
+        out.push_back({std::stod(line.substr(0, a)) - 12 * 3600, line.substr(a + 1, b - a - 1), line.substr(b + 1)});
+    }
+    return out;
+}
+
+// The own station's reports: "@141202z4457.25N/12301.80W-000/030/VORN/good RMC Fix".
+std::vector<Write> position_reports(std::vector<Write> const& writes) {
+    std::vector<Write> out;
+    for (Write const& w : writes)
+        if (w.port == "COM1:" && std::regex_search(w.bytes, std::regex("^@14[0-9]{4}z[0-9]{4}\\.[0-9]{2}N/")))
+            out.push_back(w);
+    return out;
+}
+
+std::string own_record(fs::path const& tables) {
+    std::istringstream in(ReadFile(tables));
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("P 0 ", 0) == 0) return line.substr(4);
+    return {};
+}
+
+class ReceiverRun : public testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = test_support::TestDir("receiver_run_");
+        fs::copy(DEMO_HOME, m_dir / "home", fs::copy_options::recursive);
+        fs::copy(Data + "/receiver.nmea", m_dir / "receiver.nmea");
+        fs::copy(Data + "/single_port.cap", m_dir / "single_port.cap");
+        std::ofstream(m_dir / "quiet.cap") << "# nothing on the channel\n";
+    }
+    // The demo configuration with its device lines (11, 12) and periods (17) replaced.
+    void Configure(std::string const& device, std::string const& sharing, std::string const& periods,
+                   std::string const& dgps_arnav = "0,0") {
+        fs::path const cfig = m_dir / "home" / "CFIG73c.VRN";
+        std::istringstream in(ReadFile(cfig));
+        std::string text, line;
+        for (int number = 1; std::getline(in, line); ++number) {
+            if (number == 11) line = device + "\r";
+            if (number == 12) line = sharing + "\r";
+            if (number == 17) line = periods + "\r";
+            if (number == 18) line = dgps_arnav + "\r";
+            text += line + "\n";
+        }
+        test_support::WriteFile(cfig, text);
+    }
+    Outcome Run(std::vector<std::string> ports, std::string const& run_for) {
+        std::vector<std::string> args{"--headless", "--home", "home", "--clock", "2024-05-14 12:00:00", "--run-for",
+                                      run_for, "--transcript", "t.txt", "--dump-tables", "tables.txt",
+                                      "--dump-screen", "screen.txt"};
+        for (std::string const& p : ports) {
+            args.push_back("--port");
+            args.push_back(p);
+        }
+        return test_support::RunProgram(VORN_BINARY, args, m_dir);
+    }
+    fs::path m_dir;
+};
+
+// The receiver has no fix for 20 s, rests at 4456.40N until 60 s, then goes north at
+// 30 knots (a hundredth of a minute every 1.2 s) until its file ends at 150 s.
+TEST_F(ReceiverRun, OwnPortReceiverMovesTheOwnRecordAndItsReports) {
+    Configure("-1,\"COM2:\"", "0,0,\"4800\"", "30,60");
+    Outcome const r = Run({"COM1=replay:quiet.cap", "COM2=play:receiver.nmea"}, "250");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+
+    // The last good fix stays after the receiver falls silent: one from its last 30 s.
+    std::string const own = own_record(m_dir / "tables.txt");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(own, m, std::regex(
+        "N0CALL    14120[0-9] @1412([0-9]{2})z4457\\.([0-9]{2})N/12301\\.80W-000/030/VORN/good RMC Fix")))
+        << own;
+    EXPECT_GE(std::stoi(m[1]), 2);   // 12:02, past 120 s
+
+    // The own reports follow the fix: none while it was unknown, then each one the
+    // position of a later fix, going north.
+    auto const reports = position_reports(transcript(m_dir / "t.txt"));
+    ASSERT_GE(reports.size(), 3u) << ReadFile(m_dir / "t.txt");
+    EXPECT_EQ(reports.front().bytes, "@141200z4456.40N/12301.80W-000/000/VORN/good RMC Fix^M");
+    std::string last_latitude;
+    for (Write const& w : reports) {
+        EXPECT_EQ(w.bytes.find("0000.00N"), std::string::npos);
+        std::string const latitude = w.bytes.substr(8, 7);
+        EXPECT_GE(latitude, last_latitude) << w.bytes;
+        last_latitude = latitude;
+    }
+    EXPECT_GT(last_latitude, "4456.40");
+}
+
+TEST_F(ReceiverRun, SentencesAmongTheTncLinesInSinglePortMode) {
+    Configure("0,\"NONE\"", "-1,0,\"4800\"", "30,60");
+    Outcome const r = Run({"COM1=replay:single_port.cap"}, "150");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    std::string const tables = ReadFile(m_dir / "tables.txt");
+    // The own receiver's last sentence at 115 s; another station's raw sentences too.
+    EXPECT_NE(tables.find("P 0 N0CALL    141201 @141201z4457.02N/12301.80W-000/030/VORN/good RMC Fix"),
+              std::string::npos)
+        << tables;
+    EXPECT_NE(tables.find(" K7ABC-9   14120"), std::string::npos) << tables;
+    EXPECT_NE(tables.find("4501.00N/12259.00W"), std::string::npos) << tables;
+    EXPECT_NE(tables.find("/raw*/good RMC Fix"), std::string::npos) << tables;
+    EXPECT_NE(tables.find("W1XYZ     141200 !******/4500.00N/12300.00W-heard station"), std::string::npos) << tables;
+    EXPECT_FALSE(position_reports(transcript(m_dir / "t.txt")).empty());
+}
+
+TEST_F(ReceiverRun, SharedPortSwitchesOnDtrAndTimesOutWhenTheReceiverIsSilent) {
+    Configure("0,\"NONE\"", "-1,-1,\"4800\"", "30,60");
+    // The receiver's file ends at 150 s: the switch at about 162 s finds it silent.
+    Outcome const r = Run({"COM1=switch:replay:quiet.cap|play:receiver.nmea"}, "165");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    auto const writes = transcript(m_dir / "t.txt");
+    std::vector<Write> turns;
+    for (Write const& w : writes)
+        if (w.port == "COM1:DTR") turns.push_back(w);
+    ASSERT_GE(turns.size(), 8u) << ReadFile(m_dir / "t.txt");
+    for (size_t i = 0; i < turns.size(); ++i) {
+        EXPECT_EQ(turns[i].bytes, i % 2 == 0 ? "low" : "high") << i;
+        // Back on the TNC within the time-out; the next turn a refresh period later.
+        if (i % 2 == 1) {
+            EXPECT_LE(turns[i].at_s - turns[i - 1].at_s, 2.3) << i;
+        } else if (i > 0) {
+            EXPECT_GE(turns[i].at_s - turns[i - 1].at_s, 30) << i;
+        }
+    }
+    // The last turn is the time-out: the full 2.2 s, and its notice in the corner.
+    ASSERT_EQ(turns.size() % 2, 0u);
+    EXPECT_GE(turns.back().at_s - turns[turns.size() - 2].at_s, 2.19);   // stamps in hundredths
+    std::string const screen = ReadFile(m_dir / "screen.txt");
+    EXPECT_EQ(screen.substr(0, screen.find('\n')).find("HSP PORT TIME OUT"), 60u) << screen;
+    EXPECT_NE(own_record(m_dir / "tables.txt").find("4457."), std::string::npos);
+    EXPECT_FALSE(position_reports(writes).empty());
+}
+
+TEST_F(ReceiverRun, DgpsCorrectionsHeardOnTheAirGoToTheReceiver) {
+    Configure("-1,\"COM2:\"", "0,0,\"4800\"", "30,60", "-1,0");
+    std::ofstream(m_dir / "dgps.cap") << "[+10] RTCM>DGPS,RELAY*:fX@Correction\n";
+    Outcome const r = Run({"COM1=replay:dgps.cap", "COM2=play:receiver.nmea"}, "20");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    std::vector<Write> to_receiver;
+    for (Write const& w : transcript(m_dir / "t.txt"))
+        if (w.port == "COM2:") to_receiver.push_back(w);
+    ASSERT_EQ(to_receiver.size(), 1u) << ReadFile(m_dir / "t.txt");
+    EXPECT_EQ(to_receiver[0].bytes, "fX@Correction");   // as heard, no line end
+}
+
+// A receiver at the wrong baud rate, NUL bytes and an endless line after one good fix:
+// the program runs on and keeps that fix.
+TEST_F(ReceiverRun, BadInputOnTheReceiverPortKeepsTheLastGoodFix) {
+    Configure("-1,\"COM2:\"", "0,0,\"4800\"", "5,60");
+    std::string bytes = "$GPRMC,120000,A,4456.40,N,12301.80,W,0.0,0.0,140524,,,A*69\r\n[+10] ";
+    uint32_t state = 12345;
+    for (int i = 0; i < 6000; ++i) {
+        state = state * 1664525u + 1013904223u;
+        bytes += static_cast<char>(state >> 24);
+    }
+    bytes += "\n[+30] ";
+    bytes.append(2000, '\0');
+    bytes += "\n[+50] $GPRMC,";
+    bytes.append(10240, '7');
+    test_support::WriteFile(m_dir / "bad.nmea", bytes);
+    Outcome const r = Run({"COM1=replay:quiet.cap", "COM2=play:bad.nmea"}, "90");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_NE(own_record(m_dir / "tables.txt").find("@141200z4456.40N/12301.80W-000/000/VORN/good RMC Fix"),
+              std::string::npos)
+        << ReadFile(m_dir / "tables.txt");
+}
+
+}  // namespace
