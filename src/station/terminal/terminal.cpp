@@ -47,6 +47,7 @@ void flow_settings(core::Station& station, std::string const& reason, TextDispla
     tnc.SendRaw(std::string(1, CtrlC));
     tnc.TncWait(0.1);
     station.console.WakeScreen();
+    display.Clear();   // white on blue
     display.Put(reason);
     display.Put("\r\n\r\n");
     display.MoveTo(3, 1);
@@ -139,12 +140,13 @@ void TNCcomms(core::Station& station, std::string_view answer, std::string reaso
 
     platform::Screen& screen = console.Screen();
     TextDisplay display(screen, 1, console.BottomRow() - 1, platform::White, platform::Blue);
-    display.Clear();
     if (reason.starts_with(ConnectMark)) {
         console.Beep(9);
         flow_settings(station, reason, display);
     } else if (reason.starts_with("Entering")) {
         flow_settings(station, reason, display);
+    } else {
+        display.Clear();
     }
     tnc.TncWait(0.01);
     tnc.ClearAssembly();

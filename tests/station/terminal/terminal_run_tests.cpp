@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../../platform/program_run.h"
+#include "platform/png.h"
 #include "../tnc/transcript_reader.h"
 
 // The TNC terminal in a whole run on the demo home with the replay TNC: nothing but
@@ -55,6 +56,34 @@ TEST(TerminalRun, OnlyTypedKeysReachTheTncUntilTheIdleLimit) {
     bool report_after = false;
     for (size_t k = i + 8; k < writes.size(); ++k) report_after = report_after || writes[k].bytes.rfind("@", 0) == 0;
     EXPECT_TRUE(report_after) << ReadFile(dir / "tnc.txt");
+    fs::remove_all(dir);
+}
+
+// What the TNC prints is on the terminal's page while it is open: white on blue, the
+// reason first, the suspended line at the bottom.
+TEST(TerminalRun, TheTncsAnswerIsShownOnTheTerminalPage) {
+    fs::path const dir = test_support::TestDir("terminal_shot_");
+    fs::copy(DEMO_HOME, dir / "demo", fs::copy_options::recursive);
+    std::ofstream(dir / "quiet.cap") << "# nothing heard\n";
+    std::ofstream(dir / "keys.txt") << "<wait 5> O C T \"MYCALL\" <Enter> <wait 1> <shot term> <Esc> <wait 2>\n";
+    Outcome const r = test_support::RunProgram(
+        VORN_BINARY,
+        {"--headless", "--home", "demo", "--clock", "2024-05-14 12:00:00", "--port", "COM1=replay:quiet.cap",
+         "--run-for", "12", "--keys", "keys.txt", "--dump-screen", "screen.txt"},
+        dir);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    std::string const page = ReadFile(dir / "term.txt");
+    EXPECT_EQ(page.substr(0, 44), "Entering CMD: mode...\nMYCALL N0CALL\ncmd:\n\n\n\n") << page;   // and nothing below
+    EXPECT_NE(page.find("***  VORN is suspended.   Hit F8 to toggle HSP.   To restore VORN, hit ESC  ***"),
+              std::string::npos)
+        << page;
+    int width = 0, height = 0;
+    std::string pixels;
+    ASSERT_TRUE(platform::ReadPngIndices((dir / "term.png").string(), width, height, pixels));
+    ASSERT_EQ(pixels.size(), 640u * 350u);
+    EXPECT_EQ(pixels[175 * 640 + 320], 1);   // blue
+    // Esc restored the station: the page says so.
+    EXPECT_EQ(ReadFile(dir / "screen.txt").substr(0, 57), "VORN HAS RESUMED PROCESSING... Enter next VORN command...");
     fs::remove_all(dir);
 }
 
