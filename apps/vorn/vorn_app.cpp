@@ -71,7 +71,8 @@ void ConnectSubsystems(station::core::Station& station, station::core::Commands&
     vorn::ConnectTracking(station, *parts.map);
     vorn::ConnectNavigation(station, commands, *parts.data, *parts.navigation);
     vorn::ConnectBackup(station, commands, *parts.data, *parts.map, *parts.lists, *parts.backup);
-    vorn::ConnectEntry(station, commands, *parts.map, *parts.lists, *parts.transmit, *parts.entry);
+    vorn::ConnectEntry(station, commands, *parts.map, *parts.lists, *parts.transmit, *parts.cursor,
+                       *parts.entry);
     parts.weather = std::make_unique<vorn::WeatherParts>(station, *parts.data);
     vorn::ConnectWeather(station, commands, *parts.weather, *parts.data, *parts.map, *parts.transmit,
                          *parts.cursor);
