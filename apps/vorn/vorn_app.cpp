@@ -16,6 +16,8 @@
 #include "wire_lists.h"
 #include "wire_map.h"
 #include "wire_plots.h"
+#include "wire_setup.h"
+#include "wire_terminal.h"
 #include "wire_navigation.h"
 #include "wire_telemetry.h"
 #include "wire_weather.h"
@@ -69,10 +71,13 @@ void ConnectSubsystems(station::core::Station& station, station::core::Commands&
     vorn::ConnectTracking(station, *parts.map);
     vorn::ConnectNavigation(station, commands, *parts.data, *parts.navigation);
     vorn::ConnectBackup(station, commands, *parts.data, *parts.map, *parts.lists, *parts.backup);
-    vorn::ConnectEntry(station, commands, *parts.map, *parts.lists, *parts.transmit, *parts.entry);
+    vorn::ConnectEntry(station, commands, *parts.map, *parts.lists, *parts.transmit, *parts.cursor,
+                       *parts.entry);
     parts.weather = std::make_unique<vorn::WeatherParts>(station, *parts.data);
     vorn::ConnectWeather(station, commands, *parts.weather, *parts.data, *parts.map, *parts.transmit,
                          *parts.cursor);
+    vorn::ConnectSetup(station, commands, *parts.data, *parts.map, *parts.transmit);
+    vorn::ConnectTerminal(station, commands, *parts.data);
 }
 
 // --dump-tables and --trace, written through the subsystems that own the tables and the
