@@ -11,6 +11,7 @@
 #include "wire_backup.h"
 #include "wire_cursor.h"
 #include "wire_decode.h"
+#include "wire_df.h"
 #include "wire_lists.h"
 #include "wire_map.h"
 #include "wire_navigation.h"
@@ -29,6 +30,7 @@ struct Subsystems {
           transmit(std::make_unique<station::transmit::TransmitParts>(station, data->tables)),
           cursor(std::make_unique<vorn::CursorParts>(station, *map, *data, *lists)),
           navigation(std::make_unique<vorn::NavigationParts>(station, *data)),
+          df(std::make_unique<vorn::DfParts>(station, *data, *navigation)),
           backup(std::make_unique<vorn::BackupParts>(station, *data, *lists)) {}
     std::unique_ptr<vorn::DecodeParts> data;
     std::unique_ptr<vorn::MapParts> map;
@@ -36,6 +38,7 @@ struct Subsystems {
     std::unique_ptr<station::transmit::TransmitParts> transmit;
     std::unique_ptr<vorn::CursorParts> cursor;   // the map cursor, hooking and find
     std::unique_ptr<vorn::NavigationParts> navigation;   // GPS receivers and device polling
+    std::unique_ptr<vorn::DfParts> df;                   // direction finding
     std::unique_ptr<vorn::BackupParts> backup;   // backup, track history and log files
 };
 
@@ -54,6 +57,7 @@ void ConnectSubsystems(station::core::Station& station, station::core::Commands&
     station::transmit::Connect(station, commands, *parts.transmit, &parts.data->decode, &parts.lists->messages);
     vorn::ConnectCursor(station, commands, *parts.map, *parts.lists, *parts.cursor);
     vorn::ConnectNavigation(station, commands, *parts.data, *parts.navigation);
+    vorn::ConnectDf(station, commands, *parts.data, *parts.navigation, *parts.map, *parts.transmit, *parts.df);
     vorn::ConnectBackup(station, commands, *parts.data, *parts.map, *parts.lists, *parts.backup);
 }
 
