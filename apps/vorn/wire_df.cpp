@@ -64,7 +64,7 @@ void ConnectDf(core::Station& station, core::Commands& commands, DecodeParts& da
         if (first) first(sw);
         sw.own_df_bearing_deg = static_cast<float>(navigation.nmea.own_course_deg);
     };
-    Then(map.drawing.hooks.draw_stations, [&station, &tables, &map] {
+    auto draw_fixes = [&station, &tables, &map] {
         for (station::map::GeoPoint const& fix : df::Fixes(tables)) {
             station::map::ScreenPoint const p = map.projection.Place(fix);
             platform::Point const at{static_cast<int>(p.x), static_cast<int>(p.y)};
@@ -72,6 +72,11 @@ void ConnectDf(core::Station& station, core::Commands& commands, DecodeParts& da
             station.machine.screen.Line({at.x - 3, at.y}, {at.x + 3, at.y}, FixColour);
             station.machine.screen.Line({at.x, at.y - 3}, {at.x, at.y + 3}, FixColour);
         }
+    };
+    Then(map.drawing.hooks.draw_stations, draw_fixes);
+    // A new bearing between redraws: its crossings at once, as its line is drawn.
+    Then(tables.hooks.station_stored, [&tables, &map, draw_fixes](int index) {
+        if (map.MapShown() && df::BearingOf(tables.Station(index))) draw_fixes();
     });
 }
 

@@ -18,7 +18,6 @@ constexpr double Agreement = 1e-9;                       // identical samples su
 constexpr double WholeDegree = 1e-6;                     // 225 computed as 224.9999999 is 225
 constexpr char DfSymbol = '\\';
 constexpr int DfColumn = 52;
-constexpr int FrequencyColumn = 70;
 
 std::string three_digits(int value) {
     std::string text = std::to_string(value);
