@@ -12,9 +12,13 @@
 #include "wire_cursor.h"
 #include "wire_decode.h"
 #include "wire_df.h"
+#include "wire_grid.h"
 #include "wire_lists.h"
 #include "wire_map.h"
+#include "wire_plots.h"
 #include "wire_navigation.h"
+#include "wire_telemetry.h"
+#include "wire_weather.h"
 
 // The station program: the core's start-up and main loop, with the subsystems built in
 // other libraries connected to the core's hooks here.
@@ -29,6 +33,7 @@ struct Subsystems {
           lists(std::make_unique<vorn::ListParts>(station, *data)),
           transmit(std::make_unique<station::transmit::TransmitParts>(station, data->tables)),
           cursor(std::make_unique<vorn::CursorParts>(station, *map, *data, *lists)),
+          plots(std::make_unique<vorn::PlotParts>(station, *map)),
           navigation(std::make_unique<vorn::NavigationParts>(station, *data)),
           df(std::make_unique<vorn::DfParts>(station, *data, *navigation)),
           backup(std::make_unique<vorn::BackupParts>(station, *data, *lists)) {}
@@ -37,9 +42,11 @@ struct Subsystems {
     std::unique_ptr<vorn::ListParts> lists;   // message lists and list screens
     std::unique_ptr<station::transmit::TransmitParts> transmit;
     std::unique_ptr<vorn::CursorParts> cursor;   // the map cursor, hooking and find
+    std::unique_ptr<vorn::PlotParts> plots;      // the PLOTS menu's aids
     std::unique_ptr<vorn::NavigationParts> navigation;   // GPS receivers and device polling
     std::unique_ptr<vorn::DfParts> df;                   // direction finding
     std::unique_ptr<vorn::BackupParts> backup;   // backup, track history and log files
+    std::unique_ptr<vorn::WeatherParts> weather;   // made by ConnectSubsystems
 };
 
 // Connects the subsystems that live outside the core: decoding (hooks.receive.do_rcv_pkt,
@@ -51,14 +58,21 @@ struct Subsystems {
 void ConnectSubsystems(station::core::Station& station, station::core::Commands& commands, platform::Devices& devices,
                        Subsystems& parts) {
     vorn::ConnectDecode(station, *parts.data, !devices.options.trace.empty());
+    vorn::ConnectGrid(station, *parts.data);
     vorn::ConnectMap(station, commands, *parts.map);
         vorn::ConnectLists(station, commands, *parts.data, *parts.lists);
+    vorn::ConnectTelemetry(station, commands, *parts.data, *parts.lists);
     // The scheduler and the TNC link; the message lists send and retry through it.
     station::transmit::Connect(station, commands, *parts.transmit, &parts.data->decode, &parts.lists->messages);
     vorn::ConnectCursor(station, commands, *parts.map, *parts.lists, *parts.cursor);
+    vorn::ConnectPlots(station, commands, *parts.map, *parts.plots);
+    vorn::ConnectTracking(station, *parts.map);
     vorn::ConnectNavigation(station, commands, *parts.data, *parts.navigation);
     vorn::ConnectDf(station, commands, *parts.data, *parts.navigation, *parts.map, *parts.transmit, *parts.df);
     vorn::ConnectBackup(station, commands, *parts.data, *parts.map, *parts.lists, *parts.backup);
+    parts.weather = std::make_unique<vorn::WeatherParts>(station, *parts.data);
+    vorn::ConnectWeather(station, commands, *parts.weather, *parts.data, *parts.map, *parts.transmit,
+                         *parts.cursor);
 }
 
 // --dump-tables and --trace, written through the subsystems that own the tables and the

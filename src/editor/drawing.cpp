@@ -187,6 +187,8 @@ bool CurrentNeedsRecentre(Editor const& e) {
     return !(s.x >= 40 && s.x <= 600 && s.y >= 40 && s.y <= 300);
 }
 
+double TrackDotRadius(float range_miles) { return range_miles < 2 ? 6 / range_miles : 3; }
+
 void CursorReadout(Editor const& e, platform::Screen& screen, ScreenMarks& marks) {
     if (marks.sprite_shown) screen.PutXor(marks.sprite_at, marks.sprite);
     marks.sprite_shown = false;

@@ -63,6 +63,8 @@ void MarkCurrent(Editor const& e, platform::Screen& screen, ScreenMarks& marks);
 // The current point lies where it cannot be worked on (near the edges) or
 // auto-centre is on: the view should follow it.
 bool CurrentNeedsRecentre(Editor const& e);
+// The radius of a track-history dot: 3 pixels, or 6 / range below a range of 2 miles.
+double TrackDotRadius(float range_miles);
 // Rows 1 to 3 and the cursor's map pixels; the sprite moved to the cursor.
 void CursorReadout(Editor const& e, platform::Screen& screen, ScreenMarks& marks);
 

@@ -38,7 +38,7 @@ struct Block {
 
 constexpr Block Blocks[] = {
     {{"OPERATIONS", "MAP FUNCTIONS", "POINT FUNCTIONS", "LABEL COMMANDS"},
-     {{"^S Save map", "@C Centre=cursor", "+/- Next/prev point", "@L Add label"},
+     {{"^S Save map", "@C Centre=cursor", "+/- Next/prev pt", "@L Add label"},
       {"^L Load new map", "@R Set map range", "N/P Next/prev ftr", "K  Kill label"},
       {"Q  Quit", "@T Trim to border", "G  Go to point", "L  Labels on/off"},
       {"M  Map list", "@I Import features", "R  Reset to start", "S  Show all labels"},
@@ -53,7 +53,7 @@ constexpr Block Blocks[] = {
      {{"SPACE Draw map", "Arrows  4 pixels", "U  USGS overlay", "@O Open digitizer"},
       {"H  Help screens", "Shift-arrows 20", "@U USGS load", "@B Begin new line"},
       {"PgUp/PgDn Range", "Home Centre cursor", "", "F9 Serial mouse"},
-      {"^PgUp/^PgDn x8", "Shift-Home Origin", "", "F1 Move-cursor click"},
+      {"^PgUp/^PgDn x8", "Shift-Home Origin", "", "F1 Click moves only"},
       {"O  Other maps", "End  Map centre", "", ""},
       {"@G GPS track", "", "", ""},
       {"^C Feature colour", "", "", ""},
@@ -61,9 +61,9 @@ constexpr Block Blocks[] = {
 };
 
 constexpr std::string_view Notes[] = {
-    "F1: the next digitizer click moves the cursor.   F2: convert origin and/or scale.",
-    "Shifted F3/F4: COMPRESSED or ASCII save.         F5: slow track overlay on/off.",
-    "Shifted F8: reference marker at the cursor.      F9: initialise a serial mouse.",
+    "F1: the next digitizer click only moves the cursor.  F2: convert origin, scale.",
+    "Shifted F3/F4: COMPRESSED or ASCII save.    F5: slow track overlay on/off.",
+    "Shifted F8: reference marker at the cursor. F9: initialise a serial mouse.",
     "F3 F4 F6 F7 F8 F10 Shift-F1 Shift-F2 begin preset lines (digitizer open).",
 };
 
@@ -90,9 +90,9 @@ void ShowHelp(platform::Screen& screen) {
     screen.Print(2, col, title, platform::Yellow, platform::Blue);
     int const x0 = (col - 1) * 8 - 4, x1 = (col - 1 + width) * 8 + 3;
     screen.Box({x0, 4}, {x1, 3 * 8 + 3}, platform::Yellow);
-    screen.Print(4, 3, "Keys work on the map screen; @ means Alt and ^ means Ctrl.  Prompts appear on");
-    screen.Print(5, 3, "the row above the bottom two; ENTER answers, ESC clears the answer.  Points are");
-    screen.Print(6, 3, "added after the current point (white circle) at the cursor (yellow circle).");
+    screen.Print(4, 2, "Keys work on the map screen; @ means Alt and ^ means Ctrl.  Prompts appear");
+    screen.Print(5, 2, "above the bottom two rows; ENTER answers, ESC clears the answer.  Points are");
+    screen.Print(6, 2, "added after the current point (white circle) at the cursor (yellow circle).");
     int row = 8;
     for (Block const& b : Blocks) {
         for (int c = 0; c < 4; ++c) screen.Print(row, 1 + c * 20, b.headings[c], platform::LightCyan);

@@ -2,15 +2,19 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "editor/console.h"
+#include "editor/devices.h"
 #include "editor/drawing.h"
 #include "editor/keys.h"
 #include "editor/map_list_view.h"
 #include "editor/state.h"
+#include "formats/track_history.h"
 #include "platform/files.h"
+#include "platform/serial.h"
 
 namespace editor {
 
@@ -26,7 +30,33 @@ struct SessionIo {
     platform::Home const& home;
     // The run is over (--run-for, a closed window): every wait gives up.
     std::function<bool()> time_is_up;
+    // Opens serial channel 1 for a digitizer or a mouse ("COM1:9600,N,8,1,cs0,ds0,cd0");
+    // throws RunError when the port cannot be had.
+    std::function<std::unique_ptr<platform::SerialPort>(std::string_view description)> open_port;
 };
+
+// What the whole-map tools, the devices and the overlays keep between commands.
+struct ToolState {
+    enum class Device { None, Digitizer, Mouse };
+    Device device = Device::None;
+    std::unique_ptr<platform::SerialPort> port;    // serial channel 1
+    PortLines tablet;
+    MouseBytes mouse;
+    Calibration calibration;
+    double mouse_scale_x = 0, mouse_scale_y = 0;   // degrees per mouse step
+    int calibration_step = 0;                      // 4 down to 1 while the mouse is calibrated
+    float remembered = 0;
+    float box_ppd = 0;                             // B: 0 for none
+    bool box_placed = false;
+    float box_lat = 0, box_lon = 0;
+    std::string last_import = "MAPS\\S01_.MAP";
+    std::string last_category = "RD";
+    std::string last_path = "D:\\USGS\\";
+    std::vector<formats::TrackPoint> track;     // at most MaxTrackPoints
+    bool slow_track = false;
+    float smallest_shown = 1;                      // O: maps larger than this get borders
+};
+constexpr size_t MaxTrackPoints = 1000;
 
 constexpr std::string_view OpenPrompt = " Enter map FILENAME, or NEW, or ? for a list, or Q to quit)";
 constexpr std::string_view SavePrompt = "Enter file name to save if other than ";
@@ -82,6 +112,10 @@ private:
     // Tone 1 and a note: the command could not be carried out.
     void Refuse(std::string_view note);
     void Directory(std::string_view title, std::string_view default_spec);
+    // A directory screen: explanation lines, the file specification asked (add_ext
+    // put on one without a "."), the matching names.
+    void Directory(std::string_view title, std::span<std::string_view const> lines, std::string_view default_spec,
+                   std::string_view add_ext);
 
     // commands
     void Help();
@@ -98,7 +132,32 @@ private:
     void KillLabelAtCursor();
     void SetMapRange();
     void CompressedMode();
-    bool Save();
+
+    // whole-map tools, devices and overlays (session_tools.cpp)
+    bool DevicePass();
+    void ActOnTablet(std::string const& line);
+    std::optional<TabletReport> WaitTablet();
+    void OpenComms();
+    bool SetUpDigitizer();
+    bool OpenMouse();
+    void MouseCalibration();
+    bool CalibrationStep();
+    void DigitizerFeature(std::string_view name, int colour);
+    void PresetLine(std::string const& key);
+    void BeginDigitizerLine();
+    void PpdBox();
+    void Convert();
+    void Import(bool overlay);
+    void Trim();
+    void Join();
+    void Scrunch(bool remove);
+    void Usgs(bool load);
+    void TrackOverlay();
+    void PlotTrack();
+    void OtherMaps();
+    void DrawBorders();
+    bool ReadList();
+    bool AskToSaveEdits();    bool Save();
     void Quit();
     void LoadAnother();
     bool NewMap();
@@ -113,6 +172,7 @@ private:
     int m_exit_code = 0;
     bool m_intro_shown = false;
     std::string m_last_file;     // for the error handler's file-not-found
+    ToolState m_tools;
 };
 
 }  // namespace editor

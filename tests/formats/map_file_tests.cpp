@@ -475,3 +475,4 @@ TEST(EditorNames, OpenSaveAndDisplayRange) {
 }
 
 }  // namespace
+

@@ -177,7 +177,6 @@ void Station::OpenTnc() {
     m_tnc_retry_at_s = machine.clock.Uptime() + LinkRetry_s;
     try {
         tnc.Attach(machine.open_port(m_tnc_description), settings.tnc_rate);
-        tnc.Waiting();   // a connection under way may be refused at once
     } catch (platform::RunError const& e) {
         if (e.Number() != platform::ErrorNumber::DeviceIo && e.Number() != platform::ErrorNumber::FileNotFound) throw;
         LinkTrouble(e.what());

@@ -340,6 +340,9 @@ Next Decoding::TakeRawWeather() {
     RawWeather const* form = raw_weather_form(*this);
     std::string_view const data = form->data_from == 0 ? Mid(m_line, m_header.colon) : InfoText(form->data_from);
     std::string const text = m_ctx.hooks.weather_data ? m_ctx.hooks.weather_data(data) : std::string{};
+    set_tag(m_ctx, "WX:");
+    // Data the weather decoder refused leaves the station's last good values.
+    if (text.empty()) return Next::Finish;
     int index = m_tables.FindStation(m_header.source.Text());
     if (index < 0) {
         index = m_tables.AddStation(m_header.source.Text());
@@ -350,10 +353,11 @@ Next Decoding::TakeRawWeather() {
     record.Put(station_field::ReportStamp, m_tables.clock_texts.report_stamp);
     record.Put(station_field::Weather, text);
     record.Put(station_field::SymbolCode, "_");
+    if (m_ctx.hooks.weather_report && m_ctx.hooks.weather_report(record) == table::WeatherAlarm)
+        m_tables.alarm_station = index;
     m_tables.station_index = m_out.station_index = index;
     m_out.record = record;
     m_out.position_updated = true;
-    set_tag(m_ctx, "WX:");
     return Next::Finish;
 }
 

@@ -10,6 +10,7 @@
 #include "station/symbols/lob.h"
 #include "station/symbols/symbol_set.h"
 #include "station/table/station_table.h"
+#include "station/weather/weather.h"
 
 namespace station::symbols {
 
@@ -74,25 +75,6 @@ uint8_t type_colour(char type) {
     case '+': return platform::Yellow;
     default: return platform::LightRed;
     }
-}
-
-// One of the weather alarms holds for a weather record: temperature at or above the
-// high or below the low alarm, wind at or above a non-zero alarm, rain at or above
-// its alarm.
-bool weather_alarm(StationRecord const& r, Settings const& s) {
-    if (r.At(53) == 'T') {
-        float const t = number(cols(r, 54, 3));
-        if (t >= s.alarm_high_temp || t < s.alarm_low_temp) return true;
-    }
-    if (r.At(48) == '/' && s.alarm_wind != 0 && number(cols(r, 49, 3)) >= s.alarm_wind) return true;
-    int const rain = find_from(r, 58, "R");
-    if (rain >= 58 && rain <= 63) {
-        std::string_view const digits = cols(r, rain + 1, 2);
-        if (digits.size() == 2 && std::isdigit(static_cast<unsigned char>(digits[0])) &&
-            std::isdigit(static_cast<unsigned char>(digits[1])) && number(digits) >= s.alarm_rain_tenths)
-            return true;
-    }
-    return false;
 }
 
 // A found text counts only at the start of the comment or just behind course and speed.
@@ -252,7 +234,7 @@ UnitDrawing StationPainter::draw_unit(int index, Erase erase, StationRecord cons
             colour = platform::LightBlue;
             float const radius_deg = m_settings.alarm_range_miles / 60;
             if (std::fabs(geo.lat_deg - centre.lat_deg) < radius_deg &&
-                std::fabs(geo.lon_deg - centre.lon_deg) < radius_deg && weather_alarm(r, m_settings))
+                std::fabs(geo.lon_deg - centre.lon_deg) < radius_deg && weather::AlarmHolds(r, m_settings))
                 colour = platform::LightRed;
         }
         if (marks_at(r, "WIDE-R")) colour = platform::LightGreen;

@@ -487,10 +487,11 @@ std::vector<Dispatch> const Dispatches = {
     {"GridSquare", "W1AW>VORN:[FN20]hello", nullptr, {"grid 10 W1AW      "}, "New:"},
     {"SixCharGrid", "W1AW>VORN:@FN20ab]x", nullptr, {"grid 10 W1AW      "}, "New:"},
     {"NoGridWithoutBracket", "W1AW>VORN:[FN20 hello", nullptr, {}, "New:"},
-    {"RawWeather", "W1AW>VORN:*1234567890123", nullptr, {"weather data :*1234567890123"}, "WX:"},
+    {"RawWeather", "W1AW>VORN:*1234567890123", nullptr,
+     {"weather data :*1234567890123", "weather report W1AW      "}, "WX:"},
     {"RawWeatherWrongLength", "W1AW>VORN:*12345678901", nullptr, {}, "New:"},
     {"UltimeterLogger", "W1AW>VORN:$ULT" + std::string(45, '0'), nullptr,
-     {"weather data LT" + std::string(45, '0')}, "WX:"},
+     {"weather data LT" + std::string(45, '0'), "weather report W1AW      "}, "WX:"},
     {"WeatherReport", "W1AW>VORN:@091155z4903.50N/07201.75W_090/005g010t099", nullptr,
      {"weather report W1AW      "}, "New:"},
     {"RelayedNmea", "W1AW>VORN:$GPRMC,120000,A", nullptr, {"nmea relayed 10 W1AW       W1AW>V"}, "Add:"},
@@ -534,6 +535,21 @@ TEST(DispatchResults, RawWeatherKeepsThePositionAndSetsTheSymbol) {
     r.Decode("W1AW>VORN:!4903.50N/07201.75W-home");
     r.Decode("W1AW>VORN:*1234567890123");
     EXPECT_EQ(r.StationText("W1AW"), "W1AW      091200 @091200/4903.50N/07201.75W_090/005g010t072");
+}
+
+TEST(DispatchResults, RefusedRawWeatherLeavesTheStationAsItWas) {
+    Recorder r;
+    r.Decode("W1AW>VORN:!4903.50N/07201.75W-home");
+    r.ctx.hooks.weather_data = [](std::string_view) { return std::string(); };
+    r.Decode("W1AW>VORN:*1234567890123");
+    EXPECT_EQ(r.StationText("W1AW"), "W1AW      091200 !******/4903.50N/07201.75W-home");
+    EXPECT_EQ(r.tag, "WX:");
+}
+
+TEST(DispatchResults, ARawWeatherAlarmMarksTheStation) {
+    Recorder r;
+    r.Decode("WX1>VORN:*1234567890123");
+    EXPECT_EQ(r.tables.alarm_station, r.tables.FindStation("WX1"));
 }
 
 TEST(DispatchResults, AWeatherAlarmMarksTheStation) {

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace station::core {
+class Station;
+struct Commands;
+}  // namespace station::core
+
+namespace vorn {
+
+struct DecodeParts;
+struct ListParts;
+
+// The telemetry screen: Alt-T shows it, and decoding's telemetry hook redraws it when
+// a report arrives while it is shown.
+void ConnectTelemetry(station::core::Station& station, station::core::Commands& commands, DecodeParts& data,
+                      ListParts& lists);
+
+}  // namespace vorn

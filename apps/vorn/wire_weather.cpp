@@ -1,0 +1,116 @@
+#include "wire_weather.h"
+
+#include <cmath>
+#include <string>
+
+#include "platform/screen.h"
+#include "platform/serial.h"
+#include "station/core/commands.h"
+#include "station/core/station.h"
+#include "station/symbols/drw_unit.h"
+#include "station/transmit/wiring.h"
+#include "wire_cursor.h"
+#include "wire_decode.h"
+#include "wire_map.h"
+
+namespace vorn {
+
+namespace {
+
+namespace core = station::core;
+namespace table = station::table;
+namespace weather = station::weather;
+
+constexpr int StationAlarmSignal = 14;
+
+station::decode::MapCentre centre_of(DecodeParts& data, station::Settings const& s) {
+    if (data.decode.hooks.view_centre) return data.decode.hooks.view_centre();
+    return {s.map_lat_deg, s.map_lon_deg};
+}
+
+}  // namespace
+
+WeatherParts::WeatherParts(core::Station& station, DecodeParts& data)
+    : commands(station.console, station.settings, data.tables, station.machine.home) {}
+
+void ConnectWeather(core::Station& station, core::Commands& commands, WeatherParts& parts, DecodeParts& data,
+                    MapParts& map, station::transmit::TransmitParts& transmit, CursorParts& cursor) {
+    core::StationHooks& hooks = station.hooks;
+    station::Settings& settings = station.settings;
+    weather::WeatherCommands& wx = parts.commands;
+
+    // ---- heard weather reports
+    station::decode::Hooks& d = data.decode.hooks;
+    d.weather_data = [](std::string_view text) { return weather::DecodeHeardWeather(text).value_or(std::string()); };
+    d.weather_report = [&data, &settings](station::StationRecord const& record) {
+        station::decode::MapCentre const centre = centre_of(data, settings);
+        return weather::AlarmTest(record, settings, centre.lat_deg, centre.lon_deg);
+    };
+
+    // ---- the own weather station on the second channel: the device polling reads it
+    // when a reading is due, then stores and draws the own record.
+    hooks.read_weather = [&station, &parts, &data](platform::SerialPort& port) {
+        table::Tables& tables = data.tables;
+        station.trace.procedure = "In WXstation";
+        parts.last_outcome = parts.commands.port.Read(port, station.console, station.settings, tables.clock_texts,
+                                                      tables.Station(0), tables.own_schedule, station.Now());
+    };
+    // A line that was no reading stays on the top row as its notice.
+    hooks.after_weather = [&station, &parts, &data] {
+        if (parts.last_outcome != weather::WeatherPort::Outcome::Reading) return;
+        table::Tables& tables = data.tables;
+        station::decode::MapCentre const centre = centre_of(data, station.settings);
+        if (weather::AlarmTest(tables.Station(0), station.settings, centre.lat_deg, centre.lon_deg) ==
+            table::WeatherAlarm)
+            tables.alarm_station = 0;
+        parts.commands.ShowReadout(0);
+    };
+
+    // ---- a weather alarm sounds on every housekeeping pass until it is cleared; the
+    // first time for a station the map is centred on it
+    Then(hooks.station_alarm, [&station, &data, &map, &parts] {
+        table::Tables& tables = data.tables;
+        if (!tables.alarm_raised) return;
+        station.console.Beep(StationAlarmSignal);
+        if (tables.alarm_station < 0 || tables.alarm_station == parts.centred_alarm) return;
+        parts.centred_alarm = tables.alarm_station;
+        station::map::GeoPoint const at = station::symbols::RecordPosition(tables.Station(tables.alarm_station));
+        if (at.lat_deg == 0 && at.lon_deg == 0) return;
+        map.view.centre_lat_deg = at.lat_deg;
+        map.view.centre_lon_deg = at.lon_deg;
+        if (map.MapShown())
+            map.Redraw();
+        else
+            map.drawing.MarkStale();
+    });
+    // The weather display follows the station it shows.
+    Then(data.tables.hooks.station_stored, [&wx](int index) {
+        if (index == wx.last_shown) wx.ShowReadout(index);
+    });
+
+    // ---- keys
+    wx.hooks.view = [&map] {
+        return weather::NwsWindow{map.view.centre_lat_deg, map.view.centre_lon_deg, map.view.range_miles};
+    };
+    // N shows the entry as a cursor entry, not hooked.
+    wx.hooks.show_station = [&station, &cursor](int index) {
+        station.run.hooked_index = -1;
+        cursor.hooking.ShowHooked(index);
+    };
+    wx.hooks.redraw_status_line = [&station] { station.RedrawStatusLine(); };
+    wx.hooks.send_query = [&settings, &transmit] {
+        settings.query_text = "?WX?";
+        transmit.transmitter.state.query_repeats = 2;
+    };
+    commands.weather_menu = [&wx] { wx.Menu(); };
+    commands.next_weather = [&wx] { wx.NextStation(); };
+
+    // ---- the weather-symbol switch of the station drawing
+    auto& read_switches = map.painter.read_switches;
+    read_switches = [first = std::move(read_switches), &wx](station::symbols::UnitSwitches& sw) {
+        if (first) first(sw);
+        sw.weather_dots = wx.display.weather_symbols;
+    };
+}
+
+}  // namespace vorn
