@@ -12,6 +12,7 @@
 #include "wire_cursor.h"
 #include "wire_decode.h"
 #include "wire_df.h"
+#include "wire_entry.h"
 #include "wire_grid.h"
 #include "wire_lists.h"
 #include "wire_map.h"
@@ -36,7 +37,8 @@ struct Subsystems {
           plots(std::make_unique<vorn::PlotParts>(station, *map)),
           navigation(std::make_unique<vorn::NavigationParts>(station, *data)),
           df(std::make_unique<vorn::DfParts>(station, *data, *navigation)),
-          backup(std::make_unique<vorn::BackupParts>(station, *data, *lists)) {}
+          backup(std::make_unique<vorn::BackupParts>(station, *data, *lists)),
+          entry(std::make_unique<vorn::EntryParts>(station, *data)) {}
     std::unique_ptr<vorn::DecodeParts> data;
     std::unique_ptr<vorn::MapParts> map;
     std::unique_ptr<vorn::ListParts> lists;   // message lists and list screens
@@ -46,6 +48,7 @@ struct Subsystems {
     std::unique_ptr<vorn::NavigationParts> navigation;   // GPS receivers and device polling
     std::unique_ptr<vorn::DfParts> df;                   // direction finding
     std::unique_ptr<vorn::BackupParts> backup;   // backup, track history and log files
+    std::unique_ptr<vorn::EntryParts> entry;     // object and position entry, SHOW JUST
     std::unique_ptr<vorn::WeatherParts> weather;   // made by ConnectSubsystems
 };
 
@@ -70,6 +73,7 @@ void ConnectSubsystems(station::core::Station& station, station::core::Commands&
     vorn::ConnectNavigation(station, commands, *parts.data, *parts.navigation);
     vorn::ConnectDf(station, commands, *parts.data, *parts.navigation, *parts.map, *parts.transmit, *parts.df);
     vorn::ConnectBackup(station, commands, *parts.data, *parts.map, *parts.lists, *parts.backup);
+    vorn::ConnectEntry(station, commands, *parts.map, *parts.lists, *parts.transmit, *parts.entry);
     parts.weather = std::make_unique<vorn::WeatherParts>(station, *parts.data);
     vorn::ConnectWeather(station, commands, *parts.weather, *parts.data, *parts.map, *parts.transmit,
                          *parts.cursor);

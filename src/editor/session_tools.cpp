@@ -455,11 +455,12 @@ void Session::Trim() {
 
 void Session::Join() {
     Editor& e = *m_e;
-    Note("Lines joined: ");
     int const joined = JoinLines(e);
     RedrawMap();
-    m_con.Print(NoteRow, 1, "Lines joined: ");
-    m_con.Print(NoteRow, 15, common::StrForm(joined));
+    // The count stands at column 15 of the row two above the bottom.
+    m_con.ClearRow(BottomRow - 2);
+    m_con.Print(BottomRow - 2, 1, "Lines joined: ");
+    m_con.Print(BottomRow - 2, 15, common::StrForm(joined));
     m_con.Tone(3);
 }
 
