@@ -17,6 +17,8 @@
 #include "wire_lists.h"
 #include "wire_map.h"
 #include "wire_plots.h"
+#include "wire_setup.h"
+#include "wire_terminal.h"
 #include "wire_navigation.h"
 #include "wire_telemetry.h"
 #include "wire_weather.h"
@@ -69,14 +71,21 @@ void ConnectSubsystems(station::core::Station& station, station::core::Commands&
     station::transmit::Connect(station, commands, *parts.transmit, &parts.data->decode, &parts.lists->messages);
     vorn::ConnectCursor(station, commands, *parts.map, *parts.lists, *parts.cursor);
     vorn::ConnectPlots(station, commands, *parts.map, *parts.plots);
-    vorn::ConnectTracking(station, *parts.map);
     vorn::ConnectNavigation(station, commands, *parts.data, *parts.navigation);
     vorn::ConnectDf(station, commands, *parts.data, *parts.navigation, *parts.map, *parts.transmit, *parts.df);
+    vorn::ConnectTracking(station, commands, *parts.map, *parts.navigation);
     vorn::ConnectBackup(station, commands, *parts.data, *parts.map, *parts.lists, *parts.backup);
-    vorn::ConnectEntry(station, commands, *parts.map, *parts.lists, *parts.transmit, *parts.entry);
+    // The replay's G draws the CAP grid; a replay starts with the range circles off.
+    station::plots::Plots& plots = parts.plots->plots;
+    parts.backup->replay.hooks.grid = [&plots] { plots.CapGrid(); };
+    vorn::Then(parts.backup->replay.hooks.keep_view, [&plots] { plots.Reset(); });
+    vorn::ConnectEntry(station, commands, *parts.map, *parts.lists, *parts.transmit, *parts.cursor,
+                       *parts.entry);
     parts.weather = std::make_unique<vorn::WeatherParts>(station, *parts.data);
     vorn::ConnectWeather(station, commands, *parts.weather, *parts.data, *parts.map, *parts.transmit,
                          *parts.cursor);
+    vorn::ConnectSetup(station, commands, *parts.data, *parts.map, *parts.transmit);
+    vorn::ConnectTerminal(station, commands, *parts.data);
 }
 
 // --dump-tables and --trace, written through the subsystems that own the tables and the

@@ -6,6 +6,7 @@
 #include "station/symbols/draw_symbol.h"
 #include "station/symbols/symbol_set.h"
 #include "station/transmit/wiring.h"
+#include "wire_cursor.h"
 #include "wire_decode.h"
 #include "wire_lists.h"
 #include "wire_map.h"
@@ -31,7 +32,8 @@ EntryParts::EntryParts(station::core::Station& station, DecodeParts& data)
     : entry(station.console, station.settings, station.run, data.tables) {}
 
 void ConnectEntry(station::core::Station& station, station::core::Commands& commands, MapParts& map,
-                  ListParts& lists, station::transmit::TransmitParts& transmit, EntryParts& parts) {
+                  ListParts& lists, station::transmit::TransmitParts& transmit, CursorParts& cursor,
+                  EntryParts& parts) {
     station::entry::Entry& entry = parts.entry;
     station::table::Tables& tables = map.Data().tables;
     station::core::Console& console = station.console;
@@ -61,6 +63,12 @@ void ConnectEntry(station::core::Station& station, station::core::Commands& comm
     commands.own_position = [&entry] { entry.OwnPosition(); };
     commands.object_at_own_position = [&entry](char mark) { entry.ObjectAtOwnPosition(mark); };
     commands.move_hooked = [&entry, &station] { entry.MoveToCursor(station.run.hooked_index); };
+    // The P-List's Edit: the dialogue without position; the list stores and schedules.
+    cursor.commands.hooks.edit_record = [&entry](station::StationRecord& record) {
+        std::optional<station::StationRecord> const done = entry.ReportEntry(record);
+        if (done) record = *done;
+        return done.has_value();
+    };
 
     // ---- SHOW JUST: the map's filter, its notice, the POSITS list's symbol group
     commands.just_menu = [&station, &console, &map, &lists] {

@@ -16,6 +16,7 @@ namespace vorn {
 struct DecodeParts;
 class MapParts;
 struct ListParts;
+struct CursorParts;
 
 // The object and position entry and the SHOW JUST filter, made once for the run.
 struct EntryParts {
@@ -23,9 +24,10 @@ struct EntryParts {
     station::entry::Entry entry;
 };
 
-// Fills INPUTS A, M, S and U, Insert with a station hooked, the J key with the map's
-// SHOW JUST notice and the POSITS list's symbol group.
+// Fills INPUTS A, M, S and U, Insert with a station hooked, the P-List's Edit, the J
+// key with the map's SHOW JUST notice and the POSITS list's symbol group.
 void ConnectEntry(station::core::Station& station, station::core::Commands& commands, MapParts& map,
-                  ListParts& lists, station::transmit::TransmitParts& transmit, EntryParts& parts);
+                  ListParts& lists, station::transmit::TransmitParts& transmit, CursorParts& cursor,
+                  EntryParts& parts);
 
 }  // namespace vorn

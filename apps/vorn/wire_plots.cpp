@@ -10,6 +10,7 @@
 #include "station/tracking/tracking.h"
 #include "wire_decode.h"
 #include "wire_map.h"
+#include "wire_navigation.h"
 
 namespace vorn {
 
@@ -49,21 +50,49 @@ void ConnectPlots(station::core::Station& station, station::core::Commands& comm
     };
 }
 
-void ConnectTracking(station::core::Station& station, MapParts& map) {
+void ConnectTracking(station::core::Station& station, station::core::Commands& commands, MapParts& map,
+                     NavigationParts& navigation) {
     station::table::Tables& tables = map.Data().tables;
     station::Settings& settings = station.settings;
 
     // ---- the map follows the tracked station
-    Then(tables.hooks.station_stored, [&map, &tables](int index) {
+    // The DeLorme street-map program on the second channel hears where it is.
+    auto send_delorme = [&station, &settings](station::StationRecord const& record) {
+        if (!station::IsOn(settings.delorme_output) || !station.device) return;
+        std::string const time = tracking::DelormeTime(station.machine.clock.TimeText(), settings.time_zone_h);
+        station.device->Write(tracking::DelormeGga(record, time));
+        std::string const vtg = tracking::DelormeVtg(record);
+        if (vtg.empty()) return;
+        station.console.Sleep(0.2);
+        station.device->Write(vtg);
+    };
+    Then(tables.hooks.station_stored, [&map, &tables, send_delorme](int index) {
         if (index < 0 || index != tables.tracked_station) return;
         map::GeoPoint const p = station::symbols::RecordPosition(tables.Station(index));
         if (p.lat_deg == 0 && p.lon_deg == 0) return;
-        if (!tracking::Follow(map.view, p)) return;
+        bool const moved = tracking::Follow(map.view, p);
+        send_delorme(tables.Station(index));
+        if (!moved) return;
         if (map.MapShown())
             map::ChooseMap(map.maps, map);
         else
             map.drawing.MarkStale();
     });
+
+    // ---- INPUTS H: the vehicle heading, true, magnetic or relative
+    commands.vehicle_heading = [&station, &settings, &tables, &navigation](std::string const& answer) {
+        tracking::Heading const h =
+            tracking::HeadingConversion(answer, settings.magnetic_variation_deg, navigation.nmea.own_course_deg);
+        if (h.no_vehicle_heading) {
+            station.console.Beep(1);
+            station.console.PromptBox();
+            station.console.Print(station.console.PromptRow(), 2, tracking::NoVehicleHeading);
+            return;
+        }
+        tables.Station(0).Put({45, 3}, h.text);
+        settings.own_record.Put({45, 3}, h.text);
+        navigation.nmea.own_course_deg = h.degrees;
+    };
 
     // ---- the street-map program's position file, once per refresh period
     auto write_streets = [&station, &tables] {

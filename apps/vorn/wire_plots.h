@@ -10,6 +10,7 @@ struct Commands;
 namespace vorn {
 
 class MapParts;
+struct NavigationParts;
 
 // The PLOTS menu's aids over the map of the running station.
 struct PlotParts {
@@ -23,8 +24,10 @@ struct PlotParts {
 void ConnectPlots(station::core::Station& station, station::core::Commands& commands, MapParts& map,
                   PlotParts& parts);
 
-// Tracking a station with the map, the street-map position file (Klynas option) and
-// the map screen's status refresh (clock, auto-track notice, mode line).
-void ConnectTracking(station::core::Station& station, MapParts& map);
+// Tracking a station with the map, the street-map outputs (the Klynas position file,
+// the DeLorme sentences), the map screen's status refresh (clock, auto-track notice,
+// mode line) and the vehicle heading of INPUTS H.
+void ConnectTracking(station::core::Station& station, station::core::Commands& commands, MapParts& map,
+                     NavigationParts& navigation);
 
 }  // namespace vorn

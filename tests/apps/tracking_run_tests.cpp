@@ -125,3 +125,26 @@ INSTANTIATE_TEST_SUITE_P(Demo, PlotsRun, testing::ValuesIn(PlotCases),
                          [](auto const& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+TEST(HeadingRun, InputsHWritesTheOwnCourse) {
+    fs::path const dir = test_support::TestDir("heading_run_");
+    fs::copy(DEMO_HOME, dir / "home", fs::copy_options::recursive);
+    test_support::WriteFile(dir / "home" / "PORTS.CFG", "# no TNC\n");
+    test_support::WriteFile(dir / "keys.txt", "<wait 3> I H \"123M\" <Enter> <wait 1>\n");
+    auto const outcome = test_support::RunProgram(
+        VORN_BINARY,
+        {"--headless", "--home", "home", "--clock", "2024-05-18 16:00:00", "--keys", "keys.txt", "--run-for", "6",
+         "--dump-tables", "tables.txt"},
+        dir);
+    ASSERT_EQ(outcome.exit_code, 0) << outcome.output;
+    std::string const tables = test_support::ReadFile(dir / "tables.txt");
+    std::string const own = tables.substr(0, tables.find('\n'));
+    // Columns 45-47 of the own record (after "P 0 "): the demo's variation is 0.
+    ASSERT_GE(own.size(), 4u + 47u);
+    EXPECT_EQ(own.substr(4 + 44, 3), "123") << own;
+    fs::remove_all(dir);
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "station/tracking/tracking.h"
 
+#include <cctype>
 #include <cmath>
 
 #include "common/fixed_record.h"
@@ -60,6 +61,63 @@ std::string StreetPositions(table::Tables const& tables) {
         // Written, as every text file, without trailing blanks.
         out.append(common::TrimRight(line)).append("\r\n");
     }
+    return out;
+}
+
+std::string DelormeTime(std::string_view pc_time_text, float time_zone_h) {
+    if (pc_time_text.size() < 8) return "000000";
+    int hour = static_cast<int>(common::ReadNumber(pc_time_text.substr(0, 2))) + static_cast<int>(std::lround(time_zone_h));
+    // Held within the day both ways: an offset past midnight would give hour 24 or more.
+    hour = ((hour % 24) + 24) % 24;
+    std::string out;
+    out += static_cast<char>('0' + hour / 10);
+    out += static_cast<char>('0' + hour % 10);
+    out.append(pc_time_text.substr(3, 2)).append(pc_time_text.substr(6, 2));
+    return out;
+}
+
+std::string DelormeGga(StationRecord const& record, std::string_view hhmmss) {
+    std::string_view const text = record.Text();
+    std::string altitude;
+    size_t const a = text.find("/A=", station_field::SymbolCode.col);
+    if (a != std::string_view::npos) altitude = std::string(text.substr(a + 3, 6));
+    std::string out("$GPGGA,");
+    out.append(hhmmss).append(",").append(record.Get({26, 7})).append(",N,").append(record.Get({35, 8}));
+    out.append(",W,1,,,").append(altitude).append(",F,,,,\r\n\n");
+    return out;
+}
+
+std::string DelormeVtg(StationRecord const& record) {
+    if (record.At(48) != '/' || record.At(52) != '/') return {};
+    std::string out("$GPVTG,");
+    out.append(record.Get({45, 3})).append(",T,,M,").append(record.Get({49, 3})).append(",N,,K\r\n\n");
+    return out;
+}
+
+Heading HeadingConversion(std::string_view answer, float magnetic_variation_deg, int vehicle_heading_deg) {
+    Heading out;
+    char const suffix = answer.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(answer.back())));
+    bool const relative = suffix == 'R', magnetic = suffix == 'M';
+    double value = common::ReadNumber(relative || magnetic ? answer.substr(0, answer.size() - 1) : answer);
+    if (relative) {
+        if (vehicle_heading_deg == 0) {
+            out.text = "000";
+            out.no_vehicle_heading = true;
+            return out;
+        }
+        value += vehicle_heading_deg;
+    } else if (magnetic) {
+        value += magnetic_variation_deg;
+    }
+    // A magnetic bearing east of north with a westerly variation falls below 0; it is
+    // taken round the circle like one above 360.
+    int degrees = static_cast<int>(std::lround(value));
+    while (degrees > 360) degrees -= 360;
+    while (degrees < 0) degrees += 360;
+    out.degrees = degrees;
+    out.text = std::string(1, static_cast<char>('0' + degrees / 100));
+    out.text += static_cast<char>('0' + degrees / 10 % 10);
+    out.text += static_cast<char>('0' + degrees % 10);
     return out;
 }
 

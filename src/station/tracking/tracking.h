@@ -37,6 +37,31 @@ constexpr int StreetStations = 50;
 // blank and the first 9 characters of the call; each line ends in CR LF.
 std::string StreetPositions(table::Tables const& tables);
 
+// ---------------------------------------------------------------- DeLorme output
+
+// The sentences the DeLorme street-map program reads for a station: "$GPGGA" with the
+// record's latitude (columns 26-32), longitude (35-42) and the altitude after "/A=",
+// and, when columns 48 and 52 are both "/", "$GPVTG" with course and speed; each ends
+// in CR LF and an extra LF. No checksum; the hemispheres are always N and W.
+// hhmmss: the PC clock's hour plus the time zone, then its minutes and seconds.
+std::string DelormeGga(StationRecord const& record, std::string_view hhmmss);
+std::string DelormeVtg(StationRecord const& record);   // empty when there is none
+std::string DelormeTime(std::string_view pc_time_text, float time_zone_h);   // "hh:mm:ss"
+
+// ---------------------------------------------------------------- heading entry
+
+constexpr std::string_view HeadingPrompt = "Your Vehicle heading (End with M for magnetic)";
+constexpr std::string_view NoVehicleHeading = "Current Vehicle HEADING is ZERO!  Use INPUT-HEADING command first!";
+// An entered bearing as a true bearing of 3 digits: "123" true, "123M" magnetic (plus
+// the variation, west negative), "45R" relative to the vehicle heading. A relative
+// bearing without a vehicle heading gives "000" and sets no_vehicle_heading.
+struct Heading {
+    std::string text;
+    int degrees = 0;
+    bool no_vehicle_heading = false;
+};
+Heading HeadingConversion(std::string_view answer, float magnetic_variation_deg, int vehicle_heading_deg);
+
 // ---------------------------------------------------------------- status refresh
 
 constexpr std::string_view AutoTrackNotice = "   AUTO-TRACK MODE IS ON";

@@ -97,3 +97,48 @@ TEST(StatusRefresh, ClockAndModeLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Delorme, GgaAndVtgForARecord) {
+    station::StationRecord const moving("KG7JPR-9  181603 !******/4527.83N/12223.90Wj153/041/A=001234 Up");
+    EXPECT_EQ(station::tracking::DelormeGga(moving, "160403"),
+              "$GPGGA,160403,4527.83,N,12223.90,W,1,,,001234,F,,,,\r\n\n");
+    EXPECT_EQ(station::tracking::DelormeVtg(moving), "$GPVTG,153,T,,M,041,N,,K\r\n\n");
+    // Without "/A=" the altitude field stays empty; without course and speed no VTG.
+    station::StationRecord const fixed("W7SLM     181600 !******/4456.41N/12304.23W-West Salem");
+    EXPECT_EQ(station::tracking::DelormeGga(fixed, "160000"), "$GPGGA,160000,4456.41,N,12304.23,W,1,,,,F,,,,\r\n\n");
+    EXPECT_EQ(station::tracking::DelormeVtg(fixed), "");
+}
+
+TEST(Delorme, TimeIsTheClockHourPlusTheZoneWithinTheDay) {
+    EXPECT_EQ(station::tracking::DelormeTime("09:04:05", -5), "040405");
+    EXPECT_EQ(station::tracking::DelormeTime("02:04:05", -5), "210405");
+    EXPECT_EQ(station::tracking::DelormeTime("22:00:00", 3), "010000");
+}
+
+struct HeadingCase {
+    std::string_view name, answer;
+    float variation;
+    int vehicle;
+    std::string_view text;
+    bool no_vehicle;
+};
+constexpr HeadingCase HeadingCases[] = {
+    {"True", "123", 0, 0, "123", false},
+    {"MagneticWithEasterlyVariation", "350m", 17, 0, "007", false},
+    {"MagneticBelowNorth", "5M", -15, 0, "350", false},
+    {"Relative", "90R", 0, 300, "030", false},
+    {"RelativeWithoutVehicleHeading", "90R", 0, 0, "000", true},
+    {"North", "360", 0, 0, "360", false},
+};
+class Headings : public testing::TestWithParam<HeadingCase> {};
+TEST_P(Headings, BecomeTrueThreeDigitBearings) {
+    auto const h = station::tracking::HeadingConversion(GetParam().answer, GetParam().variation, GetParam().vehicle);
+    EXPECT_EQ(h.text, GetParam().text);
+    EXPECT_EQ(h.no_vehicle_heading, GetParam().no_vehicle);
+}
+INSTANTIATE_TEST_SUITE_P(Tracking, Headings, testing::ValuesIn(HeadingCases),
+                         [](auto const& info) { return std::string(info.param.name); });
+
+}  // namespace
