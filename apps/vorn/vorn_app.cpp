@@ -62,7 +62,7 @@ struct Subsystems {
 // is built.
 void ConnectSubsystems(station::core::Station& station, station::core::Commands& commands, platform::Devices& devices,
                        Subsystems& parts) {
-    vorn::ConnectDecode(station, *parts.data, !devices.options.trace.empty());
+    vorn::ConnectDecode(station, *parts.data, devices.options.trace);
     vorn::ConnectGrid(station, *parts.data);
     vorn::ConnectMap(station, commands, *parts.map);
         vorn::ConnectLists(station, commands, *parts.data, *parts.lists);
