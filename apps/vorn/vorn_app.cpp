@@ -73,6 +73,7 @@ void ConnectSubsystems(station::core::Station& station, station::core::Commands&
     vorn::ConnectPlots(station, commands, *parts.map, *parts.plots);
     vorn::ConnectNavigation(station, commands, *parts.data, *parts.navigation);
     vorn::ConnectDf(station, commands, *parts.data, *parts.navigation, *parts.map, *parts.transmit, *parts.df);
+    vorn::ConnectFadingPlot(station, *parts.data, *parts.map, *parts.plots);
     vorn::ConnectTracking(station, commands, *parts.map, *parts.navigation);
     vorn::ConnectBackup(station, commands, *parts.data, *parts.map, *parts.lists, *parts.backup);
     // The replay's G draws the CAP grid; a replay starts with the range circles off.
