@@ -11,6 +11,7 @@
 #include "wire_backup.h"
 #include "wire_cursor.h"
 #include "wire_decode.h"
+#include "wire_dx.h"
 #include "wire_grid.h"
 #include "wire_lists.h"
 #include "wire_map.h"
@@ -41,6 +42,7 @@ struct Subsystems {
     std::unique_ptr<vorn::NavigationParts> navigation;   // GPS receivers and device polling
     std::unique_ptr<vorn::BackupParts> backup;   // backup, track history and log files
     std::unique_ptr<vorn::WeatherParts> weather;   // made by ConnectSubsystems
+    std::unique_ptr<vorn::DxParts> dx;             // made by ConnectSubsystems
 };
 
 // Connects the subsystems that live outside the core: decoding (hooks.receive.do_rcv_pkt,
@@ -56,6 +58,8 @@ void ConnectSubsystems(station::core::Station& station, station::core::Commands&
     vorn::ConnectMap(station, commands, *parts.map);
         vorn::ConnectLists(station, commands, *parts.data, *parts.lists);
     vorn::ConnectTelemetry(station, commands, *parts.data, *parts.lists);
+    parts.dx = std::make_unique<vorn::DxParts>(station, *parts.data);
+    vorn::ConnectDx(station, commands, *parts.dx, *parts.data, *parts.lists, *parts.map);
     // The scheduler and the TNC link; the message lists send and retry through it.
     station::transmit::Connect(station, commands, *parts.transmit, &parts.data->decode, &parts.lists->messages);
     vorn::ConnectCursor(station, commands, *parts.map, *parts.lists, *parts.cursor);
