@@ -12,9 +12,13 @@
 #include "wire_cursor.h"
 #include "wire_decode.h"
 #include "wire_dx.h"
+#include "wire_entry.h"
 #include "wire_grid.h"
 #include "wire_lists.h"
 #include "wire_map.h"
+#include "wire_plots.h"
+#include "wire_setup.h"
+#include "wire_terminal.h"
 #include "wire_navigation.h"
 #include "wire_telemetry.h"
 #include "wire_weather.h"
@@ -32,15 +36,19 @@ struct Subsystems {
           lists(std::make_unique<vorn::ListParts>(station, *data)),
           transmit(std::make_unique<station::transmit::TransmitParts>(station, data->tables)),
           cursor(std::make_unique<vorn::CursorParts>(station, *map, *data, *lists)),
+          plots(std::make_unique<vorn::PlotParts>(station, *map)),
           navigation(std::make_unique<vorn::NavigationParts>(station, *data)),
-          backup(std::make_unique<vorn::BackupParts>(station, *data, *lists)) {}
+          backup(std::make_unique<vorn::BackupParts>(station, *data, *lists)),
+          entry(std::make_unique<vorn::EntryParts>(station, *data)) {}
     std::unique_ptr<vorn::DecodeParts> data;
     std::unique_ptr<vorn::MapParts> map;
     std::unique_ptr<vorn::ListParts> lists;   // message lists and list screens
     std::unique_ptr<station::transmit::TransmitParts> transmit;
     std::unique_ptr<vorn::CursorParts> cursor;   // the map cursor, hooking and find
+    std::unique_ptr<vorn::PlotParts> plots;      // the PLOTS menu's aids
     std::unique_ptr<vorn::NavigationParts> navigation;   // GPS receivers and device polling
     std::unique_ptr<vorn::BackupParts> backup;   // backup, track history and log files
+    std::unique_ptr<vorn::EntryParts> entry;     // object and position entry, SHOW JUST
     std::unique_ptr<vorn::WeatherParts> weather;   // made by ConnectSubsystems
     std::unique_ptr<vorn::DxParts> dx;             // made by ConnectSubsystems
 };
@@ -63,11 +71,17 @@ void ConnectSubsystems(station::core::Station& station, station::core::Commands&
     // The scheduler and the TNC link; the message lists send and retry through it.
     station::transmit::Connect(station, commands, *parts.transmit, &parts.data->decode, &parts.lists->messages);
     vorn::ConnectCursor(station, commands, *parts.map, *parts.lists, *parts.cursor);
+    vorn::ConnectPlots(station, commands, *parts.map, *parts.plots);
     vorn::ConnectNavigation(station, commands, *parts.data, *parts.navigation);
+    vorn::ConnectTracking(station, commands, *parts.map, *parts.navigation);
     vorn::ConnectBackup(station, commands, *parts.data, *parts.map, *parts.lists, *parts.backup);
+    vorn::ConnectEntry(station, commands, *parts.map, *parts.lists, *parts.transmit, *parts.cursor,
+                       *parts.entry);
     parts.weather = std::make_unique<vorn::WeatherParts>(station, *parts.data);
     vorn::ConnectWeather(station, commands, *parts.weather, *parts.data, *parts.map, *parts.transmit,
                          *parts.cursor);
+    vorn::ConnectSetup(station, commands, *parts.data, *parts.map, *parts.transmit);
+    vorn::ConnectTerminal(station, commands, *parts.data);
 }
 
 // --dump-tables and --trace, written through the subsystems that own the tables and the

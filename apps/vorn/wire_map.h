@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,6 +50,9 @@ public:
     void MapKey(std::string const& key) override;
     void FeaturesMenu() override;
     void SaveView() override { keys.SaveViewDialogue(); }
+    void PlotsMenu() override {
+        if (plots_menu) plots_menu();
+    }
 
     // The map is what the screen shows now.
     bool MapShown() const;
@@ -64,6 +68,7 @@ public:
     station::map::MapDrawing drawing;
     station::map::MapKeys keys;
     station::symbols::StationPainter painter;
+    std::function<void()> plots_menu;                // MAP menu Plots, once the plots are wired
 
 private:
     station::core::Station& m_station;

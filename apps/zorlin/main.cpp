@@ -9,5 +9,6 @@ constexpr char const* Usage = "The map editor for the station program's vector m
 }  // namespace
 
 int main(int argc, char** argv) {
-    return platform::RunHarnessed(argc, argv, Usage, RunZorlin, platform::BuiltWindow);
+    // The editor decodes no monitor lines and keeps no station tables.
+    return platform::RunHarnessed(argc, argv, Usage, RunZorlin, platform::BuiltWindow, {"--trace", "--dump-tables"});
 }

@@ -327,4 +327,24 @@ void EmptyMap(formats::EditorMap& map) {
     map.terminated = true;
 }
 
+void StartNewMap(Editor& e, double origin_lat, double origin_lon, float ppd, std::string_view origin_lat_comment,
+                 std::string_view origin_lon_comment, std::string_view form_line) {
+    EmptyMap(e.map);
+    auto& h = e.map.header;
+    namespace hl = formats::header_line;
+    auto single = [](double v) { return static_cast<float>(v); };
+    h[hl::OriginLat] = {single(origin_lat), std::string(origin_lat_comment)};
+    h[hl::OriginLon] = {single(origin_lon), std::string(origin_lon_comment)};
+    h[hl::Scale] = {ppd, "Pixels per degree"};
+    h[hl::CentreLat] = {single(origin_lat - 500.0 / ppd), "LAT of CENTER"};
+    h[hl::CentreLon] = {single(origin_lon - 756.0 / ppd), "LON of CENTER"};
+    h[hl::Range] = {single(30000.0 / ppd), "Map range from center"};
+    h[hl::Reserved] = {1, "Reserved"};
+    e.map.form_line = std::string(form_line);
+    e.map.compressed = false;
+    e.file_name = "NEW";
+    e.save_form = formats::Form::Ascii;
+    AfterLoad(e);
+}
+
 }  // namespace editor

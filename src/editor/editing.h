@@ -90,5 +90,11 @@ bool KillLabel(Editor& e, float lat_deg, float lon_deg, float radius_deg);
 void AfterLoad(Editor& e);
 // An empty map: the closing entry alone, no labels, the sentinel as the only name.
 void EmptyMap(formats::EditorMap& map);
+// A new empty map of scale ppd with its origin at the upper-left corner: the centre
+// 500/ppd degrees south and 756/ppd east of it, the range 30000/ppd miles, the
+// header's comments and form line as a new map gets them; cursor and view at the
+// centre. The origin comments differ between a map from nothing and a USGS load.
+void StartNewMap(Editor& e, double origin_lat, double origin_lon, float ppd, std::string_view origin_lat_comment,
+                 std::string_view origin_lon_comment, std::string_view form_line);
 
 }  // namespace editor

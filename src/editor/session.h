@@ -12,7 +12,7 @@
 #include "editor/keys.h"
 #include "editor/map_list_view.h"
 #include "editor/state.h"
-#include "formats/track_positions.h"
+#include "formats/track_history.h"
 #include "platform/files.h"
 #include "platform/serial.h"
 
@@ -52,7 +52,7 @@ struct ToolState {
     std::string last_import = "MAPS\\S01_.MAP";
     std::string last_category = "RD";
     std::string last_path = "D:\\USGS\\";
-    std::vector<formats::TrackPosition> track;     // at most MaxTrackPoints
+    std::vector<formats::TrackPoint> track;     // at most MaxTrackPoints
     bool slow_track = false;
     float smallest_shown = 1;                      // O: maps larger than this get borders
 };

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <csignal>
 #include <cmath>
@@ -161,7 +162,33 @@ HarnessOptions ParseHarness(int argc, char** argv) {
     return options;
 }
 
-std::string HarnessHelp(std::string const& program, std::string const& program_usage) {
+namespace {
+
+// The option lines of the help without the left-out options and their continuation
+// lines (those indented past the option column).
+std::string without_options(std::string const& text, OptionNames const& left_out) {
+    std::string kept;
+    bool dropping = false;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        std::string_view const line(text.data() + start, end - start);
+        if (line.starts_with("  --")) {
+            std::string_view const name = line.substr(2, line.find_first_of(" \n", 2) - 2);
+            dropping = std::find(left_out.begin(), left_out.end(), name) != left_out.end();
+        } else if (!line.starts_with("    ")) {
+            dropping = false;
+        }
+        if (!dropping) kept += line;
+        start = end;
+    }
+    return kept;
+}
+
+}  // namespace
+
+std::string HarnessHelp(std::string const& program, std::string const& program_usage, OptionNames const& left_out) {
     std::string text = "Usage: " + program + " [options] [/switches]\n";
     if (!program_usage.empty()) text += program_usage + (program_usage.ends_with('\n') ? "" : "\n");
     text +=
@@ -186,7 +213,7 @@ std::string HarnessHelp(std::string const& program, std::string const& program_u
         "  --trace FILE          one line per decoded monitor line\n"
         "  --transcript FILE     everything written to the serial ports\n"
         "  --help                this text\n";
-    return text;
+    return without_options(text, left_out);
 }
 
 std::unique_ptr<Devices> MakeDevices(HarnessOptions options, WindowFactory window) {
@@ -287,7 +314,8 @@ void Devices::WriteScreenOutputs() const {
     }
 }
 
-int RunHarnessed(int argc, char** argv, std::string const& program_usage, int (*run)(Devices&), WindowFactory window) {
+int RunHarnessed(int argc, char** argv, std::string const& program_usage, int (*run)(Devices&), WindowFactory window,
+                 OptionNames const& left_out) {
     std::string program = argc > 0 && argv[0] && *argv[0] ? fs::path(argv[0]).filename().string() : "vorn";
     std::unique_ptr<Devices> devices;
     auto write_outputs = [&]() -> bool {
@@ -301,10 +329,16 @@ int RunHarnessed(int argc, char** argv, std::string const& program_usage, int (*
         }
     };
     try {
+        for (int i = 1; i < argc; ++i) {
+            std::string_view const arg = argv[i];
+            for (std::string_view name : left_out)
+                if (arg == name || (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '='))
+                    throw StartError("unknown option " + std::string(name) + " (see --help)");
+        }
         HarnessOptions options = ParseHarness(argc, argv);
         program = options.program;
         if (options.help) {
-            std::cout << HarnessHelp(program, program_usage);
+            std::cout << HarnessHelp(program, program_usage, left_out);
             return 0;
         }
         devices = MakeDevices(std::move(options), window);

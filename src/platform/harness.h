@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/clock.h"
@@ -42,8 +43,12 @@ struct HarnessOptions {
 // Parses argv. Throws StartError with a one-line message for a bad option or a
 // missing value or file.
 HarnessOptions ParseHarness(int argc, char** argv);
+// Options of the harness a program does without ("--trace" in the map editor): left
+// out of its --help and refused like unknown ones.
+using OptionNames = std::vector<std::string_view>;
 // The --help text for a program ("vorn" or "zorlin") with its own extra lines.
-std::string HarnessHelp(std::string const& program, std::string const& program_usage);
+std::string HarnessHelp(std::string const& program, std::string const& program_usage,
+                        OptionNames const& left_out = {});
 
 // A window or no window: presents the shown page and collects input.
 class Backend {
@@ -110,6 +115,6 @@ bool QuitSignalled();
 // one line on stderr, "program: message", and exit code 2; a run-time error that
 // reaches here is reported the same way with exit code 1.
 int RunHarnessed(int argc, char** argv, std::string const& program_usage, int (*run)(Devices&),
-                 WindowFactory window = nullptr);
+                 WindowFactory window = nullptr, OptionNames const& left_out = {});
 
 }  // namespace platform

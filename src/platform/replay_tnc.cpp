@@ -11,7 +11,11 @@
 //   [+30] W1XYZ>VORN:>on the air                held until 30 s after the start
 //   [+60]                                       a pause only: nothing is sent
 // Each line goes out with CR LF. In the looping form each pass starts where the
-// previous one ended, and its [+S] times count from there.
+// previous one ended, and its [+S] times count from there. The capture starts only
+// once the station has taken the TNC into converse mode for the first time, so
+// that the flush at the end of its initialization cannot swallow the first lines;
+// the first pass's [+S] times still count from the moment the port opened. A
+// capture already printing, or one nobody talks to, just plays.
 //
 // In its KISS form the same capture plays as a KISS modem: each line goes out as one
 // KISS data frame holding the AX.25 UI frame it shows (lines that are not valid
@@ -174,7 +178,19 @@ public:
         double now = m_clock.Uptime();
         Advance(now);
         if (m_framing == ReplayFraming::Kiss) return TakeKiss(text, now);
+        if (!m_talked && !text.empty()) {
+            m_talked = true;
+            // Not a character of the capture printed yet: it starts over after the
+            // first converse command instead.
+            if (!m_capture_printed) {
+                if (m_sending && m_send_is_capture) m_sending = false;
+                m_next = 0;
+                m_line_free_s = std::max(m_line_free_s, now);
+                m_capture_from_s = Never;
+            }
+        }
         for (char c : text) m_console.Take(c, now);
+        if (m_capture_from_s == Never && m_console.Converse()) m_capture_from_s = now + ReplayFirstLineDelaySeconds;
     }
 
 private:
@@ -197,6 +213,7 @@ private:
                 auto due = static_cast<size_t>(std::min(
                     static_cast<double>(m_send.size()), std::floor(elapsed * m_chars_per_s + 1e-6)));
                 if (due > m_sent) {
+                    if (m_send_is_capture) m_capture_printed = true;
                     m_rx.Put(std::string_view(m_send).substr(m_sent, due - m_sent));
                     m_sent = due;
                 }
@@ -209,15 +226,15 @@ private:
             if (m_next < m_entries.size()) {
                 SkipPassesWhileFull(now);
                 Entry const& e = m_entries[m_next];
-                capture_at = std::max(m_line_free_s, e.held ? m_pass_start_s + e.hold_s : 0.0);
+                capture_at = std::max({m_line_free_s, m_capture_from_s, e.held ? m_pass_start_s + e.hold_s : 0.0});
             }
             double start = std::min(answer_at, capture_at);
             if (start > now) return;
             if (answer_at <= capture_at) {
-                Begin(std::move(m_answers.front().text), start);
+                Begin(std::move(m_answers.front().text), start, false);
                 m_answers.pop_front();
             } else {
-                Begin(m_entries[m_next].sent, start);
+                Begin(m_entries[m_next].sent, start, true);
                 if (++m_next == m_entries.size() && m_mode == Replay::Loop) {
                     m_next = 0;
                     m_pass_start_s = start + Duration(m_entries.back().sent);
@@ -226,7 +243,8 @@ private:
         }
     }
 
-    void Begin(std::string text, double start_s) {
+    void Begin(std::string text, double start_s, bool capture) {
+        m_send_is_capture = capture;
         m_send = std::move(text);
         m_sent = 0;
         m_send_start_s = start_s;
@@ -294,6 +312,12 @@ private:
     size_t m_sent = 0;
     double m_send_start_s = 0;
     std::deque<Output> m_answers;      // by ready time
+    // A capture that has not begun when the station first talks to the TNC waits for
+    // its first converse command; a port nobody talks to plays at once.
+    double m_capture_from_s = 0;
+    bool m_capture_printed = false;    // a character of the capture reached the port
+    bool m_send_is_capture = false;
+    bool m_talked = false;
 
     // The TNC's own state
     Tnc2Console m_console{*this, Tnc2Console::Calls::Text};

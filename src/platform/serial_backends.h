@@ -116,6 +116,9 @@ std::unique_ptr<SerialPort> OpenTermiosPort(std::string const& name, std::string
 std::unique_ptr<SerialPort> OpenTcpPort(std::string const& name, std::string const& target,
                                         Clock& clock, int receive_buffer);
 enum class Replay { Once, Loop };
+// A stand-in TNC starts its capture this long after the first converse command, so
+// that the station's flush at the end of its initialization finds nothing to drop.
+constexpr double ReplayFirstLineDelaySeconds = 0.5;
 // The replay TNC prints monitor lines and takes TNC-2 commands, or plays as a KISS modem.
 enum class ReplayFraming { Text, Kiss };
 // path names an existing capture file; throws RunError{FileNotFound} when unreadable.

@@ -89,4 +89,24 @@ TEST_F(StationHome, LinkTroubleIsSaidOnStderrAndOnTheScreen) {
     }
 }
 
+// Paging to the end of a help text leaves its last page alone: the housekeeping
+// pass draws neither the status lines nor the time-to-go box over it.
+TEST_F(StationHome, TheLastHelpPageStaysClean) {
+    fs::copy(DEMO_HOME, m_dir / "home", fs::copy_options::recursive);
+    std::string text;
+    for (int i = 1; i <= 40; ++i) text += "help line " + std::to_string(i) + "\n";
+    WriteFile(m_dir / "home" / "README" / "LONG.TXT", text);
+    WriteFile(m_dir / "keys.txt", "<wait 5> <F1> F \"LONG\" <Enter> <wait 1> <PgDn> <wait 12>\n");
+    Outcome const r = RunProgram(VORN_BINARY,
+                                 {"--headless", "--home", "home", "--keys", "keys.txt", "--run-for", "20", "--clock",
+                                  "2024-05-18 08:00:00", "--dump-screen", "s.txt"},
+                                 m_dir);
+    EXPECT_EQ(r.exit_code, 0) << r.output;
+    std::string const screen = ReadFile(m_dir / "s.txt");
+    EXPECT_NE(screen.find("help line 40"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("ToGo"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("| TNC |"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("VIA RELAY"), std::string::npos) << screen;
+}
+
 }  // namespace

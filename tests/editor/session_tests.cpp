@@ -400,3 +400,21 @@ TEST_F(EditorSession, UsgsLoadMakesANewMapAroundTheView) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditorSession, JoinShowsItsCountAndSoundsTone3) {
+    test_support::WriteFile(root / "MAPS" / "TWO.MAP",
+                            " 45.5 ,\r\n 123 ,\r\n 1000 ,\r\n 45 ,\r\n 122.5 ,\r\n 30 ,\r\n 1 ,\r\nx\r\n"
+                            "0,0\r\n 4 ,A\r\n100,100\r\n200,200\r\n0,0\r\n 4 ,B\r\n200,200\r\n300,100\r\n"
+                            " 0,-1\r\n0,end\r\n");
+    Keys(R"("MAPS\TWO" <Enter>)");
+    ASSERT_TRUE(session->AskForMap());
+    Run("<A-J>");
+    EXPECT_EQ(screen.TextRow(editor::BottomRow - 2).substr(0, 16), "Lines joined:  1");
+    EXPECT_EQ(E().N(), 5);
+    ASSERT_EQ(speaker.Played().size(), 3u);
+    EXPECT_EQ(speaker.Played()[1].freq_hz, 1500);
+}
+
+}  // namespace

@@ -476,20 +476,3 @@ TEST(EditorNames, OpenSaveAndDisplayRange) {
 
 }  // namespace
 
-#include "formats/track_positions.h"
-
-namespace {
-
-TEST(TrackPositions, RecordColumnsGiveDegrees) {
-    auto const p = formats::TrackRecordPosition("N0CALL-9  181205 @181205z4456.40N/12301.80W>moving");
-    ASSERT_TRUE(p);
-    EXPECT_NEAR(p->lat_deg, 44.94, 1e-9);
-    EXPECT_NEAR(p->lon_deg, 123.03, 1e-9);
-    auto const south = formats::TrackRecordPosition("VK2XYZ    181205 @181205z3351.12S/15112.30E-");
-    ASSERT_TRUE(south);
-    EXPECT_NEAR(south->lat_deg, -33.852, 1e-9);
-    EXPECT_NEAR(south->lon_deg, -151.205, 1e-9);
-    EXPECT_FALSE(formats::TrackRecordPosition("N0CALL    181205 @181205z4456.4"));
-}
-
-}  // namespace

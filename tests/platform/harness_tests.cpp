@@ -92,6 +92,17 @@ TEST(ParseHarness, BadCommandLinesAreOneLineErrors) {
     }
 }
 
+// The map editor leaves out what only the station program does: the options go from
+// its help with their continuation lines, and are refused.
+TEST(HarnessHelp, LeavesOutWhatAProgramDoesWithout) {
+    std::string const help = HarnessHelp("zorlin", "", {"--trace", "--port"});
+    EXPECT_EQ(help.find("--trace"), std::string::npos) << help;
+    EXPECT_EQ(help.find("--port"), std::string::npos) << help;
+    EXPECT_EQ(help.find("PORTS.CFG"), std::string::npos) << help;   // --port's continuation
+    EXPECT_NE(help.find("--transcript FILE"), std::string::npos) << help;
+    EXPECT_NE(help.find("--font-dir DIR"), std::string::npos) << help;
+}
+
 TEST(HarnessHelp, ListsEveryOption) {
     std::string const help = HarnessHelp("vorn", "  /XXX  use configuration \\CFIG73c.XXX");
     for (char const* option : {"--headless", "--keys", "--clock", "--run-for", "--realtime", "--screenshot",

@@ -203,6 +203,26 @@ TEST(ReplayConverseMode, AnswerWaitsForTheLineInProgress) {
     EXPECT_EQ(tnc.After(2), Line1 + "\r\ncmd:" + Line2 + Line3);
 }
 
+// A station talks to its TNC the moment the port opens and flushes what it printed
+// once the TNC is in converse mode: the capture waits for that first converse
+// command, then starts a moment later; its holds still count from the opening.
+TEST(ReplayConverseMode, TheCaptureWaitsForTheFirstConverseCommand) {
+    Replay4800 tnc("replay:" + Data + "/monitor.cap");
+    tnc.Say("\x03MYCALL N0CALL\r");
+    EXPECT_EQ(tnc.After(3), "\r\ncmd:\r\ncmd:");   // no capture in command mode
+    tnc.Say("conv\r");
+    EXPECT_EQ(tnc.After(ReplayFirstLineDelaySeconds), "");   // the station's flush finds nothing
+    EXPECT_EQ(tnc.After(10), Line1 + Line2 + Line3);
+
+    Replay4800 held("replay:" + Data + "/held.cap");
+    held.Say("\x03");
+    held.After(4);
+    held.Say("K\r");
+    // "first" after the delay; "second" and "third" at their holds of 5 and 5.5 s.
+    EXPECT_EQ(held.After(0.55), "N0ABC>VORN:>first\r\n");
+    EXPECT_EQ(held.After(1.2), "N0ABC>VORN:>second\r\nN0ABC>VORN:>third\r\n");
+}
+
 TEST(ReplayModemLines, KeptAsSetWithoutDsr) {
     Replay4800 tnc("replay:" + Data + "/comments.cap");
     EXPECT_TRUE(tnc.port->Dtr());

@@ -145,6 +145,7 @@ void ShowFile(Station& station, int kind) {
 
     text_page(station);
     screen.Clear();
+    station.run.page_shown = true;
     console.Print(1, 1, "Loading " + name + "...");
     int const bottom = console.BottomRow();
     console.Print(bottom, 1, PagerFooter);
@@ -204,7 +205,11 @@ void HelpsMenu(Station& station, Commands& commands) {
     if (key == "D") {
         station.run.screen_name = "VIA";
         ShowFile(station, UnprotoFile, SystemFile);
+        // The VIA screen shows the controls line under its text; nothing else is
+        // drawn over the page after that.
+        station.run.page_shown = false;
         station.RedrawStatusLine();
+        station.run.page_shown = true;
     } else if (key == "F") {
         DocumentationList(station);
     } else if (key == "H") {

@@ -177,7 +177,6 @@ void Station::OpenTnc() {
     m_tnc_retry_at_s = machine.clock.Uptime() + LinkRetry_s;
     try {
         tnc.Attach(machine.open_port(m_tnc_description), settings.tnc_rate);
-        tnc.Waiting();   // a connection under way may be refused at once
     } catch (platform::RunError const& e) {
         if (e.Number() != platform::ErrorNumber::DeviceIo && e.Number() != platform::ErrorNumber::FileNotFound) throw;
         LinkTrouble(e.what());
@@ -217,7 +216,8 @@ void Station::WatchTncLink() {
             RedrawStatusLine();
         }
     }
-    if (!m_tnc_link_up && !m_link_notice.empty() && uptime >= m_notice_again_at_s && !run.text_screen)
+    if (!m_tnc_link_up && !m_link_notice.empty() && uptime >= m_notice_again_at_s && !run.text_screen &&
+        !run.page_shown)
         ShowLinkNotice(m_link_notice, platform::LightRed);
 }
 
@@ -403,6 +403,7 @@ void Station::KeyboardStep() {
     call(hooks.idle_cursor);
     if (scratch_key.empty()) return;
     trace.scratch_line = scratch_key;
+    run.page_shown = false;   // the command draws its own screen
     run.command_key = common::Upper(scratch_key);
     std::string const key = run.command_key;
     bool const handled = hooks.dispatch_key && hooks.dispatch_key(key);
@@ -460,6 +461,7 @@ void Station::WriteOwnRecords(std::string const& path) const {
 // ---------------------------------------------------------------- status and saving
 
 void Station::RedrawStatusLine() {
+    if (run.page_shown) return;
     if (hooks.redraw_status_line)
         hooks.redraw_status_line();
     else

@@ -1,5 +1,7 @@
 #include "station/decode/messages.h"
 
+#include <algorithm>
+
 #include "station/decode/text_columns.h"
 
 namespace station::decode {
@@ -306,6 +308,17 @@ std::optional<float> Messages::NextWake() const {
 
 // ---------------------------------------------------------------- commands
 
+bool IsAddressee(std::string_view addressee) {
+    while (!addressee.empty() && addressee.back() == ' ') addressee.remove_suffix(1);
+    if (addressee.size() < 3 || addressee.size() > 9) return false;
+    size_t const dash = addressee.find('-');
+    if (dash != std::string_view::npos && (dash == 0 || dash + 1 == addressee.size() || addressee.rfind('-') != dash))
+        return false;
+    return std::all_of(addressee.begin(), addressee.end(), [](char c) {
+        return c == '-' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    });
+}
+
 void Messages::Enter(EntryKey key) {
     bool refused = false;
     if (m_out_count >= OutgoingLimit) {
@@ -340,14 +353,29 @@ void Messages::Enter(EntryKey key) {
     }
 
     auto ask = [&](std::string_view question) { return hooks.ask ? hooks.ask(question) : std::string(); };
-    std::string answer = ask(std::string(ToPrompt) + to);
-    if (!answer.empty() && answer.front() == ' ') answer.erase(0, 1);
-    if (auto slash = answer.find('/'); slash != std::string::npos) {
-        path = fit(common::Upper(answer.substr(slash + 1, 2)), 2) + " ";
-        answer.erase(slash);
+    // Anything but a call or a list name would be sent and retried forever to an
+    // addressee nobody has ("GOT IT, T"): it is said and asked again. An empty answer
+    // with no usable default ends the entry.
+    for (;;) {
+        std::string answer = ask(std::string(ToPrompt) + to);
+        if (!answer.empty() && answer.front() == ' ') answer.erase(0, 1);
+        if (auto slash = answer.find('/'); slash != std::string::npos) {
+            path = fit(common::Upper(answer.substr(slash + 1, 2)), 2) + " ";
+            answer.erase(slash);
+        }
+        std::string const typed = printable(answer);
+        std::string const candidate = typed.empty() ? to : common::Upper(typed);
+        if (IsAddressee(candidate)) {
+            to = fit(candidate, 9);
+            break;
+        }
+        if (typed.empty() && !IsAddressee(to)) {
+            --m_out_count;
+            changed();
+            return;
+        }
+        note(std::string(NotAnAddressee) + candidate, 12);
     }
-    std::string const typed = printable(answer);
-    if (!typed.empty()) to = fit(common::Upper(typed), 9);
 
     std::string text = ask(TextPrompt);
     if (text.size() == 1 && text[0] >= '1' && text[0] <= '9') {

@@ -38,6 +38,7 @@ constexpr std::string_view BufferFull = " *** Outgoing MSG buffer full!   ";
 constexpr std::string_view ReadingMail = "          READING THE MAIL ...    (VORN processing continues)";
 constexpr std::string_view AcksNotRouted = "may not be routed correctly.  Check your digipeater path";
 constexpr std::string_view LogAddressee = "LOG      ";
+constexpr std::string_view NotAnAddressee = " Send to a call (N0CALL-9), BLNx or a group name: not ";
 constexpr std::string_view LogNote = "LOG NOTE: ";
 constexpr std::string_view TickText = "TIME * TICK:";
 
@@ -94,6 +95,10 @@ using TrafficLine = common::FixedRecord<80>;    // "FROM>TO" in 11 columns, then
 // Which lines a send step takes.
 enum class Selector { All, Messages, Bulletins };   // "", "M", "U"
 Selector SelectorOf(std::string_view letter);
+// An addressee a message can go to: a call of letters and digits with at most one
+// "-" before its SSID, a bulletin ("BLN" and a character) or a group name, 3 to 9
+// characters; trailing blanks are padding.
+bool IsAddressee(std::string_view addressee);
 // The key a message is entered with: S takes the last addressee, F2 replies.
 enum class EntryKey { Send, Reply };
 

@@ -187,6 +187,9 @@ struct RunState {
     // entry dialogue edits it.
     std::string cursor_position = "0000.00N/00000.00W";
     std::string pushed_key;                       // a key left for the next keyboard step
+    // A help or text page is on the screen: the status lines and the time-to-go box
+    // keep off it until the next command key.
+    bool page_shown = false;
     std::string command_key;                      // key of the command being carried out
     bool first_run = false;                       // the first-time setup ran in this start-up
     bool view_unset = false;                      // the configuration named no map centre

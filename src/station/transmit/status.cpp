@@ -46,7 +46,7 @@ std::string TooRapidly(int seconds) {
 // ---------------------------------------------------------------- the status refresh
 
 void Transmitter::StatusRefresh() {
-    if (m_run.text_screen || !IsOn(m_settings.tnc_port_on) || !m_link.tnc.IsOpen()) return;
+    if (m_run.text_screen || m_run.page_shown || !IsOn(m_settings.tnc_port_on) || !m_link.tnc.IsOpen()) return;
     TimeToGo();
     DigipeatWatch();
     SendQueries();

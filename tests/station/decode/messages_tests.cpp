@@ -488,4 +488,47 @@ TEST(MessagesOnTheTnc, TranscriptShowsTheRetriesAndNothingAfterTheAck) {
     fs::remove_all(dir);
 }
 
+// ---------------------------------------------------------------- the addressee
+
+struct AddresseeCase {
+    std::string_view text;
+    bool valid;
+};
+constexpr AddresseeCase AddresseeCases[] = {
+    {"N0CALL", true},   {"N0CALL-9", true},  {"KG7JPR-15", true}, {"BLN1", true},      {"BLNA     ", true},
+    {"QST", true},      {"LOG      ", true}, {"GOT IT, T", false}, {"T", false},        {"AB", false},
+    {"N0CALL-", false}, {"-N0CALL", false},  {"A-B-C", false},     {"N0CALL-123", false}, {"", false},
+    {"N0 CALL", false}, {"N0CALL/9", false},
+};
+
+TEST(Addressee, CallsBulletinsAndGroupNamesOnly) {
+    for (AddresseeCase const& c : AddresseeCases)
+        EXPECT_EQ(station::decode::IsAddressee(c.text), c.valid) << "\"" << c.text << "\"";
+}
+
+// A sentence typed at "To:" (the reply meant for the text prompt) is said and asked
+// again; the call typed next gets the message.
+TEST(OutgoingLines, AnAddresseeThatIsNoCallIsAskedAgain) {
+    MessageFixture f;
+    f.answers = {"GOT IT, THANKS", "KG7JPR-9", "see you there"};
+    f.key = "S";
+    f.messages.Enter(EntryKey::Send);
+    ASSERT_EQ(f.messages.OutgoingCount(), 1);
+    EXPECT_EQ(f.Out(1).substr(0, 13), "To KG7JPR-9 :");
+    ASSERT_EQ(f.questions.size(), 3u);
+    EXPECT_EQ(f.questions[1], f.questions[0]);   // the same To: prompt again
+    ASSERT_FALSE(f.notes.empty());
+    EXPECT_EQ(f.notes.back(), "12" + std::string(station::decode::NotAnAddressee) + "GOT IT, THANKS");
+}
+
+// With no default and nothing usable typed, the entry ends instead of asking forever.
+TEST(OutgoingLines, NoAddresseeAtAllEndsTheEntry) {
+    MessageFixture f;
+    f.answers = {"!!", ""};
+    f.messages.Enter(EntryKey::Send);
+    EXPECT_EQ(f.messages.OutgoingCount(), 0);
+    EXPECT_TRUE(f.sent.empty());
+}
+
 }  // namespace
+

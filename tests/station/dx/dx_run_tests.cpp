@@ -100,7 +100,8 @@ TEST_F(ReportsRun, DxMailListOnTheDxMessagesScreen) {
     std::vector<std::string> const screen = Lines("screen.txt");
     ASSERT_GE(screen.size(), 8u);
     EXPECT_EQ(screen[1], "     DX Active MAIL MESSAGES accumulated");
-    std::string const both = screen[5] + "\n" + screen[6] + "\n" + screen[7];
+    std::string both = screen[5];
+    both.append("\n").append(screen[6]).append("\n").append(screen[7]);
     EXPECT_NE(both.find("1234  ALL           May-12  1200Z Contest results"), std::string::npos) << both;
     EXPECT_NE(both.find("1233  ALL           May-12  1200Z Net tonight"), std::string::npos) << both;
 }

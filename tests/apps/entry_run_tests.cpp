@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../platform/program_run.h"
+#include "../platform/scratch_dir.h"
+
+// Whole runs on the demo home: an object entered through the keys at a position east
+// of the heard stations, with a symbol from the menus, sent at once and then on the
+// decaying schedule; the SHOW JUST filter leaving only one symbol on the map.
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::ReadFile;
+using test_support::RunProgram;
+using test_support::WriteFile;
+
+constexpr char const* Clock = "2024-05-18 16:00:00";   // the morning of the capture
+
+class EntryRun : public testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = test_support::TestDir("entry_run_");
+        fs::copy(DEMO_HOME, m_dir / "home", fs::copy_options::recursive);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    int Vorn(std::string const& keys, std::string const& run_for, std::vector<std::string> extra) {
+        WriteFile(m_dir / "keys.txt", keys);
+        std::vector<std::string> args{"--headless", "--home", "home", "--clock", Clock, "--keys", "keys.txt",
+                                      "--run-for", run_for};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return RunProgram(VORN_BINARY, args, m_dir).exit_code;
+    }
+    std::vector<std::string> Lines(std::string const& name) {
+        std::istringstream in(ReadFile(m_dir / name));
+        std::vector<std::string> out;
+        for (std::string line; std::getline(in, line);) out.push_back(line);
+        return out;
+    }
+
+    fs::path m_dir;
+};
+
+TEST_F(EntryRun, AnObjectEnteredAtTheCursorIsSentAndRepeated) {
+    // INPUTS A: latitude, longitude, name, MOBILES VEHICLES Car, course, speed,
+    // comment, time now, confirmed.
+    ASSERT_EQ(Vorn("<wait 2> <wait 5> I A \"4500.00N\" <Enter> \"12000.00W\" <Enter> \"car\" <Enter> M V C "
+                   "\"90\" <Enter> \"30\" <Enter> \"going east\" <Enter> <Enter> Y <wait 300>",
+                   "320", {"--dump-tables", "tables.txt", "--transcript", "sent.txt", "--screenshot", "car.png"}),
+              0);
+    bool in_table = false;
+    for (std::string const& line : Lines("tables.txt"))
+        // (the receipt stamp follows the sends)
+        in_table = in_table || (line.rfind("P ", 0) == 0 && line.find(" car       1816") != std::string::npos &&
+                                line.find(" +181600/4500.00N/12000.00W>090/030/going east") != std::string::npos);
+    EXPECT_TRUE(in_table);
+    // The object's frames: the first at once, then further apart each time.
+    std::vector<double> sent_s;
+    for (std::string const& line : Lines("sent.txt"))
+        if (line.find("\tcar      *181600/4500.00N/12000.00W>090/030/going east") != std::string::npos)
+            sent_s.push_back(std::stod(line));
+    ASSERT_GE(sent_s.size(), 4u);
+    EXPECT_LT(sent_s[0] - 57600, 30);
+    for (size_t i = 2; i < sent_s.size(); ++i) EXPECT_GT(sent_s[i] - sent_s[i - 1], sent_s[i - 1] - sent_s[i - 2]);
+}
+
+TEST_F(EntryRun, ShowJustOneSymbolLeavesOnlyThoseStationsDrawn) {
+    ASSERT_EQ(Vorn("<wait 2> <wait 100> J S M V C <wait 10>", "111", {"--dump-screen", "just.txt", "--screenshot",
+                                                                        "just.png"}),
+              0);
+    std::string const screen = ReadFile(m_dir / "just.txt");
+    EXPECT_EQ(Lines("just.txt")[0].substr(16, 28), " Displaying Just     Symbols");
+    // Cars are drawn with their calls; the bicycle, the own house and the digipeaters
+    // are not.
+    EXPECT_NE(screen.find("KI7CAR-9"), std::string::npos);
+    EXPECT_NE(screen.find("W7SNT-9"), std::string::npos);
+    EXPECT_EQ(screen.find("KE7BIK-7"), std::string::npos);
+    EXPECT_EQ(screen.find("N0CALL"), std::string::npos);
+    EXPECT_EQ(screen.find("KI7RDM"), std::string::npos);
+
+    // Space shows every station again.
+    ASSERT_EQ(Vorn("<wait 2> <wait 100> J S M V C <wait 5> <Space> <wait 5>", "111", {"--dump-screen", "all.txt"}), 0);
+    EXPECT_NE(ReadFile(m_dir / "all.txt").find("KI7RDM"), std::string::npos);
+}
+
+}  // namespace

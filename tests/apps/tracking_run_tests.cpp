@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../platform/program_run.h"
+#include "platform/png.h"
+#include "station/map/view.h"
+#include "station/symbols/drw_unit.h"
+#include "station/tracking/tracking.h"
+
+// A tracked mobile of the demo capture keeps the map on it: KG7JPR-9 driving east on
+// US-26 is found on the positions list, tracked, centred with G and zoomed to 8 miles;
+// Space every 20 s brings the map back from the messages screen that heard messages
+// bring up. At four times over 20 minutes its position lies inside the tracking box
+// around the view centre that the read-out shows.
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string keys() {
+    std::string k = "<wait 40> P <wait 1> O F \"KG7JPR\" <Enter> <wait 1> <Enter> T <wait 1> G <wait 1> <PgDn> <PgDn>";
+    for (int i = 0; i < 70; ++i) k.append(" <wait 20> <Space>");
+    return k;
+}
+
+// Degrees and minutes of a read-out row: " Lat  45 23.31N", " Lon 122 03.88W".
+float readout_degrees(std::string const& row) {
+    std::istringstream in(row.substr(5));
+    float degrees = 0, minutes = 0;
+    in >> degrees >> minutes;
+    return degrees + minutes / 60;
+}
+
+TEST(TrackingRun, TheMapFollowsATrackedMobileForTwentyMinutes) {
+    fs::path const dir = test_support::TestDir("tracking_run_");
+    fs::copy(DEMO_HOME, dir / "home", fs::copy_options::recursive);
+    test_support::WriteFile(dir / "keys.txt", keys() + "\n");
+    std::vector<station::map::GeoPoint> centres;
+    for (int seconds : {300, 600, 900, 1245}) {
+        std::string const name = std::to_string(seconds);
+        auto const outcome = test_support::RunProgram(
+            VORN_BINARY,
+            {"--headless", "--home", "home", "--clock", "2024-05-18 16:00:00", "--keys", "keys.txt", "--run-for", name,
+             "--dump-screen", name + ".txt", "--dump-tables", name + ".tables"},
+            dir);
+        ASSERT_EQ(outcome.exit_code, 0) << outcome.output;
+        std::vector<std::string> rows;
+        std::istringstream screen(test_support::ReadFile(dir / (name + ".txt")));
+        for (std::string line; std::getline(screen, line);) rows.push_back(line);
+        ASSERT_GE(rows.size(), 3u);
+        ASSERT_EQ(rows[0].substr(0, 15), " Rng   8 Nmiles") << seconds;
+        station::map::View view;
+        station::map::SetView(view, readout_degrees(rows[1]), readout_degrees(rows[2]), 8);
+        centres.push_back(view.Centre());
+
+        std::istringstream tables(test_support::ReadFile(dir / (name + ".tables")));
+        station::map::GeoPoint mobile;
+        for (std::string line; std::getline(tables, line);)
+            if (line.starts_with("P ") && line.find(" KG7JPR-9 ") != std::string::npos)
+                mobile = station::symbols::RecordPosition(station::StationRecord(line.substr(line.find("KG7JPR-9"))));
+        ASSERT_NE(mobile.lat_deg, 0) << seconds;
+        auto const box = station::tracking::BoxOf(view);
+        // The read-out shows hundredths of minutes: a little slack for its rounding.
+        EXPECT_LE(std::fabs(view.centre_lon_deg - mobile.lon_deg), box.half_width_deg + 0.001f) << seconds;
+        EXPECT_LE(std::fabs(view.centre_lat_deg - mobile.lat_deg), box.half_height_deg + 0.001f) << seconds;
+    }
+    // The map really moved with it, eastward.
+    EXPECT_GT(centres.front().lon_deg - centres.back().lon_deg, 0.2f);
+    fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// The PLOTS menu on the demo home's map: what each overlay writes in the read-out's
+// fourth row, and that it drew over the map.
+struct PlotCase {
+    std::string_view name, key, row4;
+    uint8_t colour;      // drawn over the map
+};
+constexpr PlotCase PlotCases[] = {
+    {"RangeRings", "R", " B/R 000 0 mi", 15},
+    {"GridSquares", "G", " Grid-SQ CN84lw", 1},
+    {"CapCharts", "C", "", 14},
+};
+class PlotsRun : public testing::TestWithParam<PlotCase> {};
+TEST_P(PlotsRun, OverlayIsDrawnOverTheMap) {
+    fs::path const dir = test_support::TestDir("plots_run_");
+    fs::copy(DEMO_HOME, dir / "home", fs::copy_options::recursive);
+    test_support::WriteFile(dir / "PORTS.CFG", "# no TNC\n");
+    test_support::WriteFile(dir / "home" / "PORTS.CFG", "# no TNC\n");
+    auto run = [&dir](std::string const& keys, std::string const& name) {
+        test_support::WriteFile(dir / (name + ".keys"), keys + "\n");
+        auto const outcome = test_support::RunProgram(
+            VORN_BINARY,
+            {"--headless", "--home", "home", "--clock", "2024-05-18 16:00:00", "--keys", name + ".keys", "--run-for",
+             "8", "--dump-screen", name + ".txt", "--screenshot", name + ".png"},
+            dir);
+        EXPECT_EQ(outcome.exit_code, 0) << outcome.output;
+    };
+    run("<wait 3> <wait 1>", "plain");
+    run(std::string("<wait 3> M P ").append(GetParam().key).append(" <wait 1>"), "plot");
+    std::istringstream screen(test_support::ReadFile(dir / "plot.txt"));
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(screen, line);) rows.push_back(line);
+    ASSERT_GE(rows.size(), 4u);
+    EXPECT_EQ(rows[3].substr(0, GetParam().row4.size()), GetParam().row4);
+    int w = 0, h = 0;
+    std::string plain, plot;
+    ASSERT_TRUE(platform::ReadPngIndices((dir / "plain.png").string(), w, h, plain));
+    ASSERT_TRUE(platform::ReadPngIndices((dir / "plot.png").string(), w, h, plot));
+    int added = 0;
+    for (size_t i = 640 * 60; i < 640 * 300; ++i)
+        added += static_cast<uint8_t>(plot[i]) == GetParam().colour && plain[i] != plot[i];
+    EXPECT_GT(added, 300);
+    fs::remove_all(dir);
+}
+INSTANTIATE_TEST_SUITE_P(Demo, PlotsRun, testing::ValuesIn(PlotCases),
+                         [](auto const& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+TEST(HeadingRun, InputsHWritesTheOwnCourse) {
+    fs::path const dir = test_support::TestDir("heading_run_");
+    fs::copy(DEMO_HOME, dir / "home", fs::copy_options::recursive);
+    test_support::WriteFile(dir / "home" / "PORTS.CFG", "# no TNC\n");
+    test_support::WriteFile(dir / "keys.txt", "<wait 3> I H \"123M\" <Enter> <wait 1>\n");
+    auto const outcome = test_support::RunProgram(
+        VORN_BINARY,
+        {"--headless", "--home", "home", "--clock", "2024-05-18 16:00:00", "--keys", "keys.txt", "--run-for", "6",
+         "--dump-tables", "tables.txt"},
+        dir);
+    ASSERT_EQ(outcome.exit_code, 0) << outcome.output;
+    std::string const tables = test_support::ReadFile(dir / "tables.txt");
+    std::string const own = tables.substr(0, tables.find('\n'));
+    // Columns 45-47 of the own record (after "P 0 "): the demo's variation is 0.
+    ASSERT_GE(own.size(), 4u + 47u);
+    EXPECT_EQ(own.substr(4 + 44, 3), "123") << own;
+    fs::remove_all(dir);
+}
+
+}  // namespace
