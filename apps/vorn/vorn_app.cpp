@@ -11,6 +11,7 @@
 #include "wire_backup.h"
 #include "wire_cursor.h"
 #include "wire_decode.h"
+#include "wire_df.h"
 #include "wire_dx.h"
 #include "wire_entry.h"
 #include "wire_grid.h"
@@ -38,6 +39,7 @@ struct Subsystems {
           cursor(std::make_unique<vorn::CursorParts>(station, *map, *data, *lists)),
           plots(std::make_unique<vorn::PlotParts>(station, *map)),
           navigation(std::make_unique<vorn::NavigationParts>(station, *data)),
+          df(std::make_unique<vorn::DfParts>(station, *data, *navigation)),
           backup(std::make_unique<vorn::BackupParts>(station, *data, *lists)),
           entry(std::make_unique<vorn::EntryParts>(station, *data)) {}
     std::unique_ptr<vorn::DecodeParts> data;
@@ -47,6 +49,7 @@ struct Subsystems {
     std::unique_ptr<vorn::CursorParts> cursor;   // the map cursor, hooking and find
     std::unique_ptr<vorn::PlotParts> plots;      // the PLOTS menu's aids
     std::unique_ptr<vorn::NavigationParts> navigation;   // GPS receivers and device polling
+    std::unique_ptr<vorn::DfParts> df;                   // direction finding
     std::unique_ptr<vorn::BackupParts> backup;   // backup, track history and log files
     std::unique_ptr<vorn::EntryParts> entry;     // object and position entry, SHOW JUST
     std::unique_ptr<vorn::WeatherParts> weather;   // made by ConnectSubsystems
@@ -61,7 +64,7 @@ struct Subsystems {
 // is built.
 void ConnectSubsystems(station::core::Station& station, station::core::Commands& commands, platform::Devices& devices,
                        Subsystems& parts) {
-    vorn::ConnectDecode(station, *parts.data, !devices.options.trace.empty());
+    vorn::ConnectDecode(station, *parts.data, devices.options.trace);
     vorn::ConnectGrid(station, *parts.data);
     vorn::ConnectMap(station, commands, *parts.map);
         vorn::ConnectLists(station, commands, *parts.data, *parts.lists);
@@ -73,8 +76,13 @@ void ConnectSubsystems(station::core::Station& station, station::core::Commands&
     vorn::ConnectCursor(station, commands, *parts.map, *parts.lists, *parts.cursor);
     vorn::ConnectPlots(station, commands, *parts.map, *parts.plots);
     vorn::ConnectNavigation(station, commands, *parts.data, *parts.navigation);
+    vorn::ConnectDf(station, commands, *parts.data, *parts.navigation, *parts.map, *parts.transmit, *parts.df);
     vorn::ConnectTracking(station, commands, *parts.map, *parts.navigation);
     vorn::ConnectBackup(station, commands, *parts.data, *parts.map, *parts.lists, *parts.backup);
+    // The replay's G draws the CAP grid; a replay starts with the range circles off.
+    station::plots::Plots& plots = parts.plots->plots;
+    parts.backup->replay.hooks.grid = [&plots] { plots.CapGrid(); };
+    vorn::Then(parts.backup->replay.hooks.keep_view, [&plots] { plots.Reset(); });
     vorn::ConnectEntry(station, commands, *parts.map, *parts.lists, *parts.transmit, *parts.cursor,
                        *parts.entry);
     parts.weather = std::make_unique<vorn::WeatherParts>(station, *parts.data);

@@ -74,6 +74,43 @@ TEST_F(SetupRun, CwTestSendsTheOwnCallInParisTiming) {
     }
 }
 
+// The tones heard back as text: letters from the PARIS element lengths.
+std::string heard_text(std::vector<Tone> const& tones, double dot_ticks) {
+    static std::pair<char const*, char> const codes[] = {
+        {".-", 'A'},   {"-...", 'B'}, {"-.-.", 'C'}, {"-..", 'D'},  {".", 'E'},    {"..-.", 'F'},  {"--.", 'G'},
+        {"....", 'H'}, {"..", 'I'},   {".---", 'J'}, {"-.-", 'K'},  {".-..", 'L'}, {"--", 'M'},    {"-.", 'N'},
+        {"---", 'O'},  {".--.", 'P'}, {"--.-", 'Q'}, {".-.", 'R'},  {"...", 'S'},  {"-", 'T'},     {"..-", 'U'},
+        {"...-", 'V'}, {".--", 'W'},  {"-..-", 'X'}, {"-.--", 'Y'}, {"--..", 'Z'}, {"-----", '0'}, {".----", '1'},
+        {"..---", '2'}, {"...--", '3'}, {"....-", '4'}, {".....", '5'}, {"-....", '6'}, {"--...", '7'},
+        {"---..", '8'}, {"----.", '9'},
+    };
+    std::string text, letter;
+    auto flush = [&] {
+        for (auto const& [code, c] : codes)
+            if (letter == code) text += c;
+        letter.clear();
+    };
+    for (auto const& t : tones) {
+        long const dots = std::lround(t.ticks / dot_ticks);
+        if (t.freq_hz == 800) letter += dots == 1 ? '.' : '-';
+        if (t.freq_hz != 20000 || dots < 3) continue;
+        flush();
+        if (dots >= 7) text += ' ';
+    }
+    flush();
+    return text;
+}
+
+// With Morse on (CONTROLS cW Enable), a new station's first beacon text is announced:
+// "de", the call, and the beacon-log line from column 25 (the information field from
+// its eighth character; the log line's field begins at column 18).
+TEST_F(SetupRun, NewStationsTextIsAnnouncedInMorse) {
+    std::ofstream(m_dir / "heard.cap") << "[+10] W1XYZ>VORN:>hello from the hill\n";
+    Outcome const r = Run("<wait 3> C W E <wait 40>", "50", "heard.cap");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(heard_text(tones_of(m_dir / "tones.txt"), 1.2 / 15 * 18.2), "DE W1XYZ FROM THE HILL");
+}
+
 // OPERATIONS, Query: an empty answer on VHF asks for 64 miles around the cursor; a
 // call is asked directly. Each goes out twice, about five seconds apart.
 TEST_F(SetupRun, QueriesGoOutTwiceInTheirForm) {
