@@ -56,6 +56,18 @@ void ConnectDf(core::Station& station, core::Commands& commands, DecodeParts& da
         df::VehicleHeading(station, tables, answer, navigation.nmea.own_course_deg);
         store_own();
     };
+    // F5: a fade point at the cursor, a live own object stored and drawn like any record.
+    commands.fade_point = [&station, &tables, &parts] {
+        std::string const answer = station.console.AskLine(df::NewPassQuestion);
+        station::StationRecord const r =
+            df::FadePointRecord(parts.fade, !answer.empty() && answer[0] == 'Y', tables.Station(0).Get({1, 10}),
+                                tables.clock_texts, station.run.cursor_position);
+        std::string_view const name = r.Get({1, 10});
+        int i = tables.FindStation(name);
+        if (i < 1) i = tables.AddStation(name);
+        if (i < 1 || !tables.StoreRecord(i, r)) return;
+        if (station.hooks.receive.station_display_update) station.hooks.receive.station_display_update(i, r);
+    };
     Then(station.hooks.hourly_tick, [&station, &tables, &parts] { df::BeamExpiry(tables, parts.beam_time_s, station.Now()); });
 
     // The own DF symbol points along the vehicle heading; where bearings cross, a ring.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "station/df/df.h"
+#include "station/df/fade.h"
 #include "wire_decode.h"
 #include "wire_map.h"
 #include "wire_navigation.h"
@@ -20,6 +21,7 @@ struct DfParts {
     DfParts(station::core::Station& station, DecodeParts& data, NavigationParts& navigation);
     station::df::Reader reader;
     float beam_time_s = 0;   // a temporary hand bearing's clock; 0 none
+    station::df::FadePoints fade;          // the F5 fade points: pass and point number
 };
 
 // The reader behind the device polling's DF hook, the INPUTS D and H answers, the

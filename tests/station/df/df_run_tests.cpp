@@ -122,3 +122,23 @@ TEST_F(DfRun, HeardBearingsThatCrossAreMarkedOnTheMap) {
 }
 
 }  // namespace
+
+namespace {
+
+// F5 twice on the map: the second answer starts a new pass. Both points are own
+// objects at the cursor, named by the own call's tag.
+TEST_F(DfRun, FadePointsAtTheCursorAreStoredAsObjects) {
+    Outcome const r = Run({"COM1=replay:quiet.cap"}, R"(<wait 3> <F5> <Enter> <wait 2> <F5> "Y" <Enter> <wait 3>)", "12");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    std::string const tables = ReadFile(m_dir / "tables.txt");
+    for (char const* point : {")A1   ", ")B1   "}) {
+        std::size_t const at = tables.find(point);
+        ASSERT_TRUE(at != std::string::npos && at >= 4) << point << "\n" << tables;
+        std::string const record = tables.substr(at - 4, 54);
+        EXPECT_EQ(record[0], '(') << record;
+        EXPECT_EQ(record[17], '+') << record;
+        EXPECT_EQ(record.substr(43, 11), "oFade point") << record;
+    }
+}
+
+}  // namespace
