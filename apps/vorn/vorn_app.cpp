@@ -12,6 +12,7 @@
 #include "wire_cursor.h"
 #include "wire_decode.h"
 #include "wire_df.h"
+#include "wire_dx.h"
 #include "wire_entry.h"
 #include "wire_grid.h"
 #include "wire_lists.h"
@@ -52,6 +53,7 @@ struct Subsystems {
     std::unique_ptr<vorn::BackupParts> backup;   // backup, track history and log files
     std::unique_ptr<vorn::EntryParts> entry;     // object and position entry, SHOW JUST
     std::unique_ptr<vorn::WeatherParts> weather;   // made by ConnectSubsystems
+    std::unique_ptr<vorn::DxParts> dx;             // made by ConnectSubsystems
 };
 
 // Connects the subsystems that live outside the core: decoding (hooks.receive.do_rcv_pkt,
@@ -67,6 +69,8 @@ void ConnectSubsystems(station::core::Station& station, station::core::Commands&
     vorn::ConnectMap(station, commands, *parts.map);
         vorn::ConnectLists(station, commands, *parts.data, *parts.lists);
     vorn::ConnectTelemetry(station, commands, *parts.data, *parts.lists);
+    parts.dx = std::make_unique<vorn::DxParts>(station, *parts.data);
+    vorn::ConnectDx(station, commands, *parts.dx, *parts.data, *parts.lists, *parts.map);
     // The scheduler and the TNC link; the message lists send and retry through it.
     station::transmit::Connect(station, commands, *parts.transmit, &parts.data->decode, &parts.lists->messages);
     vorn::ConnectCursor(station, commands, *parts.map, *parts.lists, *parts.cursor);
