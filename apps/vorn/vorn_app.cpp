@@ -86,6 +86,7 @@ void ConnectSubsystems(station::core::Station& station, station::core::Commands&
     vorn::Then(parts.backup->replay.hooks.keep_view, [&plots] { plots.Reset(); });
     vorn::ConnectEntry(station, commands, *parts.map, *parts.lists, *parts.transmit, *parts.cursor,
                        *parts.entry);
+    vorn::ConnectEntryDf(station, *parts.navigation, *parts.transmit, *parts.df, *parts.entry);
     parts.weather = std::make_unique<vorn::WeatherParts>(station, *parts.data);
     vorn::ConnectWeather(station, commands, *parts.weather, *parts.data, *parts.map, *parts.transmit,
                          *parts.cursor);

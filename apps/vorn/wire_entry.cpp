@@ -3,13 +3,16 @@
 #include "station/core/commands.h"
 #include "station/core/station.h"
 #include "station/cursor/cursor.h"
+#include "station/df/entry.h"
 #include "station/symbols/draw_symbol.h"
 #include "station/symbols/symbol_set.h"
 #include "station/transmit/wiring.h"
 #include "wire_cursor.h"
 #include "wire_decode.h"
+#include "wire_df.h"
 #include "wire_lists.h"
 #include "wire_map.h"
+#include "wire_navigation.h"
 
 namespace vorn {
 
@@ -96,6 +99,30 @@ void ConnectEntry(station::core::Station& station, station::core::Commands& comm
             symbols::DrawSymbol(canvas, map.filter.filter[0], 0, 0, {symbols::NoticeSymbolX, symbols::NoticeSymbolY},
                                 platform::White);
         }
+    };
+}
+
+void ConnectEntryDf(station::core::Station& station, NavigationParts& navigation,
+                    station::transmit::TransmitParts& transmit, DfParts& df, EntryParts& parts) {
+    station::table::Tables& tables = transmit.tables;
+    parts.entry.hooks.df_entry = [&station, &tables, &navigation, &transmit, &df](station::StationRecord& r) {
+        // The hand bearing and the signal-strength questions write the own record; the
+        // working copy stands in for it while they run, so nothing is kept unless the
+        // entry is confirmed (which also makes the report due).
+        station::StationRecord& slot = tables.Station(0);
+        bool const own = r.Get({1, 10}) == slot.Get({1, 10});
+        station::StationRecord const kept = slot;
+        float const beam_time_s = df.beam_time_s;
+        station::df::EntryHooks hooks;
+        hooks.signal_dialogue = [&transmit] {
+            transmit.transmitter.PowerHeightGain(station::transmit::SignalField::Dfs);
+        };
+        slot = r;
+        station::df::HandEntry(station, tables, navigation.nmea.own_course_deg, df.beam_time_s, hooks);
+        r = slot;
+        slot = kept;
+        // Only the own bearing expires: another station's would cancel the own comment.
+        if (!own) df.beam_time_s = beam_time_s;
     };
 }
 

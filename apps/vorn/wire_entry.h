@@ -17,6 +17,8 @@ struct DecodeParts;
 class MapParts;
 struct ListParts;
 struct CursorParts;
+struct DfParts;
+struct NavigationParts;
 
 // The object and position entry and the SHOW JUST filter, made once for the run.
 struct EntryParts {
@@ -29,5 +31,8 @@ struct EntryParts {
 void ConnectEntry(station::core::Station& station, station::core::Commands& commands, MapParts& map,
                   ListParts& lists, station::transmit::TransmitParts& transmit, CursorParts& cursor,
                   EntryParts& parts);
+// The DF symbol's step of the entry: the hand bearing (or signal strength) questions.
+void ConnectEntryDf(station::core::Station& station, NavigationParts& navigation,
+                    station::transmit::TransmitParts& transmit, DfParts& df, EntryParts& parts);
 
 }  // namespace vorn

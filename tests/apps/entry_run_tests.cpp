@@ -88,4 +88,36 @@ TEST_F(EntryRun, ShowJustOneSymbolLeavesOnlyThoseStationsDrawn) {
     EXPECT_NE(ReadFile(m_dir / "all.txt").find("KI7RDM"), std::string::npos);
 }
 
+// The DF symbol's step: a hand bearing after course and speed, or (bearing 0) the
+// signal-strength questions building the DFS field; the rest of the entry follows.
+TEST_F(EntryRun, TheDfSymbolAsksForTheBearingOrTheSignalStrength) {
+    struct Case {
+        std::string answers;   // after the symbol key D
+        std::string field;     // the record from column 44
+    } const cases[] = {
+        {"\"90\" <Enter> \"30\" <Enter> \"123\" <Enter> \"5\" <Enter> \"P\" <Enter> \"146.52\" <Enter> <Enter>",
+         "\\090/030/123/905/BRG/QAL/  on 146.52"},
+        {"<Enter> <Enter> \"0\" <Enter> \"5\" <Enter> \"20\" <Enter> \"3\" <Enter> \"0\" <Enter> <Enter> "
+         "\"fox hunt\" <Enter>",
+         "\\DFS5130/       /fox hunt"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.field);
+        ASSERT_EQ(Vorn("<wait 2> <wait 5> I A \"4500.00N\" <Enter> \"12000.00W\" <Enter> \"fox\" <Enter> D " +
+                           c.answers + " <Enter> Y <wait 20>",
+                       "60", {"--dump-tables", "tables.txt"}),
+                  0);
+        std::string own, fox;
+        for (std::string const& line : Lines("tables.txt")) {
+            if (line.rfind("P ", 0) != 0) continue;
+            if (line.find(" fox       ") != std::string::npos) fox = line;
+            if (line.find("N0CALL") != std::string::npos) own = line;
+        }
+        EXPECT_NE(fox.find("+181600/4500.00N/12000.00W" + c.field), std::string::npos) << fox;
+        // The own record keeps its fields.
+        EXPECT_EQ(own.find("BRG/QAL"), std::string::npos) << own;
+        EXPECT_EQ(own.find("DFS"), std::string::npos) << own;
+    }
+}
+
 }  // namespace
