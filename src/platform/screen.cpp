@@ -285,6 +285,12 @@ void Screen::Box(Point a, Point b, uint8_t colour, uint16_t pattern) {
     ++m_generation;
 }
 
+void Screen::BoxCells(int first_row, int last_row, int first_col, int last_col, uint8_t colour) {
+    int const h = CellHeight();
+    int const top = (first_row - 1) * h - (h == 8 ? 1 : 0);
+    Box({(first_col - 1) * CellWidth, top}, {last_col * CellWidth - 1, last_row * h - 1}, colour);
+}
+
 // A filled box also blanks the text cells it covers whole: programs clear a menu or
 // prompt line this way, and the cell grid must not keep the old text.
 void Screen::FilledBox(Point a, Point b, uint8_t colour) {
