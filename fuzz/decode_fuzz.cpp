@@ -5,11 +5,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/errors.h"
+#include "platform/files.h"
 #include "station/decode/decode.h"
+#include "station/dx/dx.h"
+#include "station/grid/grid.h"
+#include "station/weather/weather.h"
 #include "station/settings/settings.h"
 #include "station/table/station_table.h"
 
@@ -64,6 +71,32 @@ void hooks_that_answer(decode::Hooks& h) {
     h.message = [](std::string_view, int, std::string_view, std::string& tag) { tag = "DUPE[1] x"; };
 }
 
+// The decoders of the later subsystems themselves: grid squares, heard weather and the
+// DX cluster (its prefix table from the seed corpus' home, when there is one).
+void real_decoders(decode::Hooks& h, dx::Cluster& cluster, Settings const& s) {
+    h.grid_square = [&s](std::string_view line, int start, std::string_view call) {
+        grid::GridResult const r = grid::ParseGdSq(line, start, call, IsOn(s.special_accept));
+        return decode::GridPosition{r.position, r.symbol};
+    };
+    h.weather_data = [](std::string_view data) { return weather::DecodeHeardWeather(data).value_or(std::string()); };
+    h.weather_report = [&s](StationRecord const& record) { return weather::AlarmTest(record, s, 49, 72); };
+    h.dx_mail = [&cluster](std::string_view line) { return cluster.TakeMailLine(line); };
+    h.dx_packet = [&cluster](std::string_view line, decode::Received& out) { cluster.TakePacket(line, out); };
+    cluster.hooks.random = [] { return 0.5f; };
+}
+
+// A small prefix table of its own, written once.
+platform::Home const& prefix_home() {
+    static platform::Home const home = [] {
+        std::filesystem::path const dir = std::filesystem::temp_directory_path() / "vorn_decode_fuzz";
+        std::filesystem::create_directories(dir / "SYSTEM");
+        std::ofstream(dir / "SYSTEM" / "dxcalls.dat") << "\"#4\",35,84\r\n\"*3\",44,79\r\n\"G\",52,1\r\n"
+                                                           "\"VK\",-33,-151\r\n\"ZZ\",0,0\r\n\"END\",0,0\r\n";
+        return platform::Home(dir);
+    }();
+    return home;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
@@ -93,11 +126,22 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     std::optional<table::Tables> tables(base);
     if (b & 128) tables->pending_update_station = 3;
     decode::DecodeContext ctx(s, *tables, g_clock);
-    hooks_that_answer(ctx.hooks);
+    dx::Cluster cluster(s, *tables, prefix_home());
+    if ((a ^ b) & 4)
+        real_decoders(ctx.hooks, cluster, s);
+    else
+        hooks_that_answer(ctx.hooks);
 
     std::string line(reinterpret_cast<char const*>(data + 2), size - 2);
     for (int round = 0; round < 4 && !line.empty(); ++round) {
-        decode::Received out = decode::DoRcvPkt(ctx, line);
+        decode::Received out;
+        try {
+            out = decode::DoRcvPkt(ctx, line);
+        } catch (platform::RunError const&) {
+            // The prefix table is a file: its absence is the file error the step
+            // runner reports; decoding goes on with the next line.
+            return 0;
+        }
         if (out.position_updated && out.station_index >= 0) tables->StoreRecord(out.station_index, out.record);
         check(*tables);
         line = std::move(out.remainder);

@@ -12,6 +12,8 @@
 #include "wire_backup.h"
 #include "wire_cursor.h"
 #include "wire_decode.h"
+#include "wire_df.h"
+#include "wire_dx.h"
 #include "wire_entry.h"
 #include "wire_grid.h"
 #include "wire_lists.h"
@@ -38,6 +40,7 @@ struct Subsystems {
           cursor(std::make_unique<vorn::CursorParts>(station, *map, *data, *lists)),
           plots(std::make_unique<vorn::PlotParts>(station, *map)),
           navigation(std::make_unique<vorn::NavigationParts>(station, *data)),
+          df(std::make_unique<vorn::DfParts>(station, *data, *navigation)),
           backup(std::make_unique<vorn::BackupParts>(station, *data, *lists)),
           entry(std::make_unique<vorn::EntryParts>(station, *data)) {}
     std::unique_ptr<vorn::DecodeParts> data;
@@ -47,9 +50,11 @@ struct Subsystems {
     std::unique_ptr<vorn::CursorParts> cursor;   // the map cursor, hooking and find
     std::unique_ptr<vorn::PlotParts> plots;      // the PLOTS menu's aids
     std::unique_ptr<vorn::NavigationParts> navigation;   // GPS receivers and device polling
+    std::unique_ptr<vorn::DfParts> df;                   // direction finding
     std::unique_ptr<vorn::BackupParts> backup;   // backup, track history and log files
     std::unique_ptr<vorn::EntryParts> entry;     // object and position entry, SHOW JUST
     std::unique_ptr<vorn::WeatherParts> weather;   // made by ConnectSubsystems
+    std::unique_ptr<vorn::DxParts> dx;             // made by ConnectSubsystems
 };
 
 // Connects the subsystems that live outside the core: decoding (hooks.receive.do_rcv_pkt,
@@ -60,16 +65,20 @@ struct Subsystems {
 // is built.
 void ConnectSubsystems(station::core::Station& station, station::core::Commands& commands, platform::Devices& devices,
                        Subsystems& parts) {
-    vorn::ConnectDecode(station, *parts.data, !devices.options.trace.empty());
+    vorn::ConnectDecode(station, *parts.data, devices.options.trace);
     vorn::ConnectGrid(station, *parts.data);
     vorn::ConnectMap(station, commands, *parts.map);
         vorn::ConnectLists(station, commands, *parts.data, *parts.lists);
     vorn::ConnectTelemetry(station, commands, *parts.data, *parts.lists);
+    parts.dx = std::make_unique<vorn::DxParts>(station, *parts.data);
+    vorn::ConnectDx(station, commands, *parts.dx, *parts.data, *parts.lists, *parts.map);
     // The scheduler and the TNC link; the message lists send and retry through it.
     station::transmit::Connect(station, commands, *parts.transmit, &parts.data->decode, &parts.lists->messages);
     vorn::ConnectCursor(station, commands, *parts.map, *parts.lists, *parts.cursor);
     vorn::ConnectPlots(station, commands, *parts.map, *parts.plots);
     vorn::ConnectNavigation(station, commands, *parts.data, *parts.navigation);
+    vorn::ConnectDf(station, commands, *parts.data, *parts.navigation, *parts.map, *parts.transmit, *parts.df);
+    vorn::ConnectFadingPlot(station, *parts.data, *parts.map, *parts.plots);
     vorn::ConnectTracking(station, commands, *parts.map, *parts.navigation);
     vorn::ConnectBackup(station, commands, *parts.data, *parts.map, *parts.lists, *parts.backup);
     // The replay's G draws the CAP grid; a replay starts with the range circles off.

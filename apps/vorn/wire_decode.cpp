@@ -33,6 +33,17 @@ void write_text(std::string const& path, std::string const& text) {
     if (!out) throw platform::RunError{platform::ErrorNumber::DeviceIo, path};
 }
 
+constexpr size_t TraceBuffer = 1 << 16;     // decoded lines held before they are written
+constexpr double TraceWriteEvery_s = 1;
+
+// Writes what the trace holds. A failed write is reported at the end of the run, not in
+// the middle of decoding a line.
+void write_trace_lines(DecodeParts& parts) {
+    parts.trace_out << parts.trace_lines;
+    parts.trace_out.flush();
+    parts.trace_lines.clear();
+}
+
 station::tnc::ReceiveOutcome outcome_of(station::decode::Received&& r) {
     station::tnc::ReceiveOutcome out;
     out.record = r.record;
@@ -56,8 +67,10 @@ void TakeOwnRecords(core::Station& station, DecodeParts& parts) {
     sync_record(s.beacon_record, parts.tables.Latest(0), parts.last_beacon);
 }
 
-void ConnectDecode(core::Station& station, DecodeParts& parts, bool keep_trace) {
+void ConnectDecode(core::Station& station, DecodeParts& parts, std::string const& trace_path) {
     core::StationHooks& hooks = station.hooks;
+    bool const keep_trace = !trace_path.empty();
+    if (keep_trace) parts.trace_out.open(trace_path, std::ios::binary | std::ios::trunc);
     table::Tables& tables = parts.tables;
 
     Then(hooks.create_tables, [&station, &parts] { TakeOwnRecords(station, parts); });
@@ -76,7 +89,14 @@ void ConnectDecode(core::Station& station, DecodeParts& parts, bool keep_trace) 
         station::decode::Received r = station::decode::DoRcvPkt(parts.decode, line);
         station.trace.trace_tag = r.trace_tag;
         station.trace.station_index = r.station_index;
-        if (keep_trace) station::decode::AppendTrace(parts.trace_lines, r.trace_tag, heard);
+        if (keep_trace) {
+            station::decode::AppendTrace(parts.trace_lines, r.trace_tag, heard);
+            double const now_s = station.machine.clock.Uptime();
+            if (parts.trace_lines.size() >= TraceBuffer || now_s - parts.trace_written_s >= TraceWriteEvery_s) {
+                parts.trace_written_s = now_s;
+                write_trace_lines(parts);
+            }
+        }
         return outcome_of(std::move(r));
     };
     hooks.receive.saved_record = [&tables](int index) -> std::optional<station::StationRecord> {
@@ -94,7 +114,11 @@ void ConnectDecode(core::Station& station, DecodeParts& parts, bool keep_trace) 
         table::DumpTables(tables, text);
         write_text(path, text);
     };
-    if (keep_trace) hooks.write_trace = [&parts](std::string const& path) { write_text(path, parts.trace_lines); };
+    if (keep_trace)
+        hooks.write_trace = [&parts](std::string const& path) {
+            write_trace_lines(parts);
+            if (!parts.trace_out) throw platform::RunError{platform::ErrorNumber::DeviceIo, path};
+        };
 }
 
 }  // namespace vorn

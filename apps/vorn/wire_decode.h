@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fstream>
 #include <string>
 #include <utility>
 
@@ -32,7 +33,9 @@ struct DecodeParts {
 
     station::table::Tables tables;
     station::decode::DecodeContext decode;
-    std::string trace_lines;        // --trace: one line per decoded monitor line
+    std::string trace_lines;        // --trace: decoded lines not yet written out
+    std::ofstream trace_out;        // --trace: the file, written as the run goes
+    double trace_written_s = 0;     // uptime of the last write to it
     // The own records as the last look at the settings left them (TakeOwnRecords);
     // blank at first, so that the settings' records are taken.
     station::StationRecord last_own;
@@ -42,8 +45,9 @@ struct DecodeParts {
 // Fills the station's hooks for the table and decoding: create_tables, clock_stamps,
 // receive (do_rcv_pkt, saved_record, station_display_update), dump_tables and
 // write_trace. The table's drawing hooks stay with the map wiring.
-// The trace is kept only when keep_trace is set (a --trace run).
-void ConnectDecode(station::core::Station& station, DecodeParts& parts, bool keep_trace);
+// The trace goes to trace_path as the run goes (at least every second of program time,
+// so a flood cannot fill memory with it); none when the path is empty.
+void ConnectDecode(station::core::Station& station, DecodeParts& parts, std::string const& trace_path);
 
 // The own station record and beacon text of the settings and entries 0 of the
 // tables: the side that changed since the last look is copied to the other.

@@ -26,6 +26,9 @@ platform::Screen& MapParts::Screen() { return m_station.machine.screen; }
 platform::Home const& MapParts::Home() const { return m_station.machine.home; }
 void MapParts::Pause(double seconds) { m_station.console.Sleep(seconds); }
 void MapParts::EndProgram() { throw station::core::ProgramEnd{1}; }
+void MapParts::Report(std::string const& line) {
+    if (m_station.machine.report) m_station.machine.report(line);
+}
 void MapParts::MarkMapScreen() { m_station.run.screen_name = "MAP"; }
 void MapParts::SetSymbolTable(std::string_view symbols) { m_data.decode.ssid_symbols.assign(symbols); }
 std::string MapParts::AskLine(std::string_view question) { return m_station.console.AskLine(question); }

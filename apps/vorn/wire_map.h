@@ -38,6 +38,7 @@ public:
     station::map::DrawState& DrawingState() override { return draw; }
     void Pause(double seconds) override;
     void EndProgram() override;
+    void Report(std::string const& line) override;
     void Redraw() override { keys.Redraw(); }
     void BordersPass() override { keys.BordersPass(); }
     void DrawLockBox(uint8_t colour) override { drawing.LockBox(colour); }

@@ -21,7 +21,6 @@ namespace core = station::core;
 namespace table = station::table;
 namespace weather = station::weather;
 
-constexpr int StationAlarmSignal = 14;
 
 station::decode::MapCentre centre_of(DecodeParts& data, station::Settings const& s) {
     if (data.decode.hooks.view_centre) return data.decode.hooks.view_centre();
@@ -66,23 +65,6 @@ void ConnectWeather(core::Station& station, core::Commands& commands, WeatherPar
         parts.commands.ShowReadout(0);
     };
 
-    // ---- a weather alarm sounds on every housekeeping pass until it is cleared; the
-    // first time for a station the map is centred on it
-    Then(hooks.station_alarm, [&station, &data, &map, &parts] {
-        table::Tables& tables = data.tables;
-        if (!tables.alarm_raised) return;
-        station.console.Beep(StationAlarmSignal);
-        if (tables.alarm_station < 0 || tables.alarm_station == parts.centred_alarm) return;
-        parts.centred_alarm = tables.alarm_station;
-        station::map::GeoPoint const at = station::symbols::RecordPosition(tables.Station(tables.alarm_station));
-        if (at.lat_deg == 0 && at.lon_deg == 0) return;
-        map.view.centre_lat_deg = at.lat_deg;
-        map.view.centre_lon_deg = at.lon_deg;
-        if (map.MapShown())
-            map.Redraw();
-        else
-            map.drawing.MarkStale();
-    });
     // The weather display follows the station it shows.
     Then(data.tables.hooks.station_stored, [&wx](int index) {
         if (index == wx.last_shown) wx.ShowReadout(index);
@@ -98,6 +80,8 @@ void ConnectWeather(core::Station& station, core::Commands& commands, WeatherPar
         cursor.hooking.ShowHooked(index);
     };
     wx.hooks.redraw_status_line = [&station] { station.RedrawStatusLine(); };
+    // CLEAR-alarm ends the station alarm of the hooked-station commands too.
+    wx.hooks.clear_alarm = [&cursor] { cursor.commands.ClearAlarm(); };
     wx.hooks.send_query = [&settings, &transmit] {
         settings.query_text = "?WX?";
         transmit.transmitter.state.query_repeats = 2;

@@ -22,13 +22,12 @@ struct WeatherParts {
     WeatherParts(station::core::Station& station, DecodeParts& data);
 
     station::weather::WeatherCommands commands;
-    int centred_alarm = -1;                  // the alarm station the map was centred on
     station::weather::WeatherPort::Outcome last_outcome = station::weather::WeatherPort::Outcome::Nothing;
 };
 
 // Fills the heard raw weather decoder and the alarm test of decoding, the weather
 // station's reader and read-out that the device polling calls (read_weather,
-// after_weather), the station alarm step of the housekeeping pass, the weather keys
+// after_weather), the weather keys
 // (weather_menu, next_weather) and the weather-symbol switch of the station drawing.
 void ConnectWeather(station::core::Station& station, station::core::Commands& commands, WeatherParts& parts,
                     DecodeParts& data, MapParts& map, station::transmit::TransmitParts& transmit,

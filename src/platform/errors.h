@@ -43,6 +43,7 @@ public:
 // name): control characters in caret form (ESC as ^[), bytes above 126 as \xNN, and
 // cut with "..." after max_chars, so that no message can drive the terminal or run on.
 constexpr size_t MessageQuoteLimit = 200;
+constexpr size_t MessageLineLimit = 400;       // a whole message line, quotes and all
 std::string ForMessage(std::string_view text, size_t max_chars = MessageQuoteLimit);
 
 }  // namespace platform

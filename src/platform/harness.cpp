@@ -1,11 +1,14 @@
 #include "platform/harness.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <csignal>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -117,6 +120,24 @@ void write_text_file(std::string const& path, std::string const& text, std::stri
     out << text;
     out.close();
     if (!out) throw StartError(std::string(what) + " \"" + path + "\" cannot be written");
+}
+
+// An output named on the command line is tried before the run, so that a long run does
+// not end in a file it cannot write. A file that was not there is not left behind.
+void check_output(std::string_view option, std::string const& path) {
+    if (path.empty()) return;
+    std::string const quoted = std::string(option) + " " + ForMessage(path);
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) throw StartError(quoted + ": is a directory");
+    bool const existed = fs::exists(fs::symlink_status(path, ec));
+    int const fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        std::string reason = std::strerror(errno);
+        if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+        throw StartError(quoted + ": " + reason);
+    }
+    ::close(fd);
+    if (!existed) ::unlink(path.c_str());
 }
 
 std::shared_ptr<Font const> load_font(HarnessOptions const& options, char const* name) {
@@ -237,6 +258,11 @@ std::unique_ptr<Devices> MakeDevices(HarnessOptions options, WindowFactory windo
     bool const windowed = !o.headless;
     if (windowed && !window)
         throw StartError("built without the window backend; run with --headless --run-for 60 --screenshot shot.png");
+    check_output("--screenshot", o.screenshot);
+    check_output("--dump-screen", o.dump_screen);
+    check_output("--dump-tones", o.dump_tones);
+    check_output("--dump-tables", o.dump_tables);
+    check_output("--trace", o.trace);
 
     // The clock first: everything else may stamp with it.
     if (o.headless && !o.realtime)
@@ -337,7 +363,7 @@ int RunHarnessed(int argc, char** argv, std::string const& program_usage, int (*
             devices->WriteScreenOutputs();
             return true;
         } catch (std::exception const& e) {
-            std::cerr << program << ": " << e.what() << "\n";
+            std::cerr << program << ": " << ForMessage(e.what(), MessageLineLimit) << "\n";
             return false;
         }
     };
@@ -360,11 +386,11 @@ int RunHarnessed(int argc, char** argv, std::string const& program_usage, int (*
         return write_outputs() ? code : 1;
     } catch (StartError const& e) {
         write_outputs();
-        std::cerr << program << ": " << e.what() << "\n";
+        std::cerr << program << ": " << ForMessage(e.what(), MessageLineLimit) << "\n";
         return 2;
     } catch (std::exception const& e) {
         write_outputs();
-        std::cerr << program << ": " << e.what() << "\n";
+        std::cerr << program << ": " << ForMessage(e.what(), MessageLineLimit) << "\n";
         return 1;
     }
 }

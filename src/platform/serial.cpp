@@ -120,18 +120,44 @@ int RateOfDescription(std::string_view description) {
     return rate;
 }
 
+namespace {
+
+// What is wrong with a mapping, or empty: the program opens only COM1 to COM4, and a
+// target that starts with a kind of link ("tcp:") must name one there is.
+std::string mapping_problem(std::string_view mapping, std::string& key, std::string& target) {
+    std::string const quoted = "\"" + ForMessage(mapping) + "\"";
+    if (!split_mapping(trim(mapping), key, target)) return "bad port mapping " + quoted + " (use COM1=/dev/ttyS0)";
+    if (key.size() != 4 || !starts_with(key, "COM") || key[3] < '1' || key[3] > '4')
+        return "no port " + ForMessage(key) + " in " + quoted + " (COM1 to COM4)";
+    size_t const colon = target.find(':');
+    std::string_view const kind = std::string_view(target).substr(0, colon);
+    bool const named_kind = colon != std::string::npos && !kind.empty() && std::isalpha(static_cast<unsigned char>(kind[0])) &&
+                            std::all_of(kind.begin(), kind.end(), [](char c) {
+                                return std::isalnum(static_cast<unsigned char>(c)) || c == '-';
+                            });
+    static constexpr std::string_view Kinds[] = {"tcp",  "kiss", "kiss-tcp",  "replay", "replay-loop",
+                                                 "play", "play-loop", "switch"};
+    if (named_kind && std::find(std::begin(Kinds), std::end(Kinds), kind) == std::end(Kinds))
+        return "unknown kind of target \"" + ForMessage(kind) + ":\" in " + quoted +
+               " (a device, tcp:, kiss:, kiss-tcp:, replay:, replay-loop:, play:, play-loop: or switch:)";
+    return {};
+}
+
+}  // namespace
+
 void PortMap::Add(std::string_view mapping) {
     std::string key, target;
-    if (!split_mapping(trim(mapping), key, target))
-        throw StartError("bad port mapping \"" + std::string(mapping) + "\" (use COM1=/dev/ttyS0)");
+    std::string const problem = mapping_problem(mapping, key, target);
+    if (!problem.empty()) throw StartError(problem);
     m_targets[key] = target;
 }
 
 void PortMap::LoadFile(std::string const& path) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return;
+    if (std::filesystem::is_directory(path, ec)) throw StartError(ForMessage(path) + ": is a directory");
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw StartError(path + ": cannot be read");
+    if (!in) throw StartError(ForMessage(path) + ": cannot be read");
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
@@ -139,11 +165,11 @@ void PortMap::LoadFile(std::string const& path) {
         auto text = trim(line);
         if (text.empty() || text.front() == '#') continue;
         std::string key, target;
-        if (!split_mapping(text, key, target))
-            throw StartError(path + " line " + std::to_string(number) + ": bad port mapping \"" +
-                             std::string(text) + "\" (use COM1=/dev/ttyS0)");
+        std::string const problem = mapping_problem(text, key, target);
+        if (!problem.empty()) throw StartError(ForMessage(path) + " line " + std::to_string(number) + ": " + problem);
         m_targets.emplace(key, target);   // a --port option given before stays
     }
+    if (in.bad()) throw StartError(ForMessage(path) + ": cannot be read");
 }
 
 std::string PortMap::TargetOf(std::string_view port_name) const {

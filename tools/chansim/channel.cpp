@@ -45,8 +45,22 @@ std::string MonitorLine(Frame const& frame) {
     return line + ":" + frame.info;
 }
 
+namespace {
+
+// splitmix64 of the seed: a small seed has few bits set, and xorshift started from it
+// gives small numbers (no losses) for its first dozen or so draws.
+uint64_t mixed_seed(uint64_t seed) {
+    uint64_t z = seed + 0x9e3779b97f4a7c15u;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+    z ^= z >> 31;
+    return z != 0 ? z : 0x9e3779b97f4a7c15u;   // xorshift never leaves 0
+}
+
+}  // namespace
+
 Channel::Channel(ChannelOptions options, Log log)
-    : m_options(std::move(options)), m_log(std::move(log)), m_random(m_options.seed ? m_options.seed : 1) {
+    : m_options(std::move(options)), m_log(std::move(log)), m_random(mixed_seed(m_options.seed)) {
     for (auto& alias : m_options.digi_aliases)
         for (char& c : alias) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 }

@@ -1,8 +1,10 @@
 #include "station/core/config_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <variant>
 
+#include "common/fixed_record.h"
 #include "common/numbers.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -149,9 +151,26 @@ std::string ConfigDosName(std::string_view config_name) { return std::string(com
 
 // ---------------------------------------------------------------- item reader
 
+bool ItemReader::Take(std::string& line) {
+    if (!m_next(line)) return false;
+    ++m_lines_taken;
+    if (std::any_of(line.begin(), line.end(), [](char c) {
+            auto const u = static_cast<unsigned char>(c);
+            return (u < 32 && c != '\t') || u == 127;
+        }))
+        Unreadable("control characters");
+    return true;
+}
+
+void ItemReader::Unreadable(std::string why) {
+    if (m_unreadable_line != 0) return;
+    m_unreadable_line = m_lines_taken;
+    m_why = std::move(why);
+}
+
 void ItemReader::NeedLine() {
     if (m_have_line) return;
-    if (!m_next(m_line)) throw RunError{ErrorNumber::InputPastEnd};
+    if (!Take(m_line)) throw RunError{ErrorNumber::InputPastEnd};
     m_pos = 0;
     m_have_line = true;
 }
@@ -190,7 +209,17 @@ std::string ItemReader::RawItem() {
 
 std::string ItemReader::Text() { return RawItem(); }
 
-double ItemReader::Number() { return common::ReadNumber(RawItem()); }
+double ItemReader::Number() {
+    std::string const item = RawItem();
+    // Read leniently as the classic input does, but a text where a number belongs is
+    // noted: the file is damaged or belongs to something else.
+    std::string_view const t = common::Trim(item);
+    size_t digit = !t.empty() && (t[0] == '-' || t[0] == '+') ? 1 : 0;
+    if (digit < t.size() && t[digit] == '.') ++digit;
+    if (!t.empty() && (digit >= t.size() || t[digit] < '0' || t[digit] > '9'))
+        Unreadable("\"" + platform::ForMessage(t, 40) + "\" is not a number");
+    return common::ReadNumber(item);
+}
 
 int ItemReader::Integer() {
     double const value = std::nearbyint(Number());
@@ -203,7 +232,7 @@ std::string ItemReader::WholeLine() {
         return m_line.substr(m_pos);
     }
     std::string line;
-    if (!m_next(line)) throw RunError{ErrorNumber::InputPastEnd};
+    if (!Take(line)) throw RunError{ErrorNumber::InputPastEnd};
     return line;
 }
 
@@ -217,10 +246,12 @@ void ApplyInputRule(Settings& s) {
     s.arnav_input = IsOn(s.arnav) ? On : Off;
 }
 
-void ReadConfigLines(std::function<bool(std::string&)> next_line, Settings& s, std::string_view stamp_time) {
+void ReadConfigLines(std::function<bool(std::string&)> next_line, Settings& s, std::string_view stamp_time,
+                     ConfigTrouble* trouble) {
     ItemReader in(std::move(next_line));
     bool line_one = false;
     auto finish = [&] {
+        if (trouble && in.FirstUnreadable() != 0) *trouble = {in.FirstUnreadable(), in.Why()};
         if (line_one) {
             s.own_record.Put({11, 6}, stamp_time);
             s.own_call = std::string(s.own_record.Text().substr(0, 9));
@@ -253,16 +284,20 @@ void ReadConfigLines(std::function<bool(std::string&)> next_line, Settings& s, s
             view.lon_deg = common::Single(in.Number());
             view.range_miles = common::Single(in.Number());
         }
-    } catch (RunError const&) {
+    } catch (RunError const& e) {
         finish();
+        if (trouble && trouble->line == 0 && e.Number() == ErrorNumber::InputPastEnd)
+            *trouble = {in.LinesTaken() + 1, in.LinesTaken() == 0 ? std::string("the file is empty")
+                                                                    : "the file ends after line " +
+                                                                          std::to_string(in.LinesTaken())};
         throw;
     }
     finish();
 }
 
-void ReadConfig(std::filesystem::path const& path, Settings& s, std::string_view stamp_time) {
+void ReadConfig(std::filesystem::path const& path, Settings& s, std::string_view stamp_time, ConfigTrouble* trouble) {
     platform::LineReader reader(path);
-    ReadConfigLines([&](std::string& line) { return reader.Next(line); }, s, stamp_time);
+    ReadConfigLines([&](std::string& line) { return reader.Next(line); }, s, stamp_time, trouble);
 }
 
 std::vector<std::string> ConfigLines(Settings const& s) {

@@ -45,23 +45,44 @@ public:
     // The rest of the current line, or the next line when the last item ended one.
     std::string WholeLine();
 
+    // Lines taken so far; the first line that held what no setting can be read from
+    // (control characters, a number that is none), or 0, and why.
+    int LinesTaken() const { return m_lines_taken; }
+    int FirstUnreadable() const { return m_unreadable_line; }
+    std::string const& Why() const { return m_why; }
+
 private:
+    bool Take(std::string& line);
     void NeedLine();
     std::string RawItem();
+    void Unreadable(std::string why);
 
     std::function<bool(std::string&)> m_next;
     std::string m_line;
     size_t m_pos = 0;
     bool m_have_line = false;
+    int m_lines_taken = 0;
+    int m_unreadable_line = 0;
+    std::string m_why;
+};
+
+// The first line of a configuration file that could not be read, and why; line 0 when
+// every line was read.
+struct ConfigTrouble {
+    int line = 0;
+    std::string why;
 };
 
 // Reads the file over the settings already in place. Throws RunError{FileNotFound} when
 // it cannot be opened; a file that ends early keeps the remaining settings and then
 // throws RunError{InputPastEnd}, after the rules below have been applied either way.
 // stamp_time (DDHHMM) goes into columns 11-16 of the own record.
-void ReadConfig(std::filesystem::path const& path, Settings& settings, std::string_view stamp_time);
+// trouble, when given, says which line could not be read, also when it throws.
+void ReadConfig(std::filesystem::path const& path, Settings& settings, std::string_view stamp_time,
+                ConfigTrouble* trouble = nullptr);
 // The same from a line source (tests and fuzzing).
-void ReadConfigLines(std::function<bool(std::string&)> next_line, Settings& settings, std::string_view stamp_time);
+void ReadConfigLines(std::function<bool(std::string&)> next_line, Settings& settings, std::string_view stamp_time,
+                     ConfigTrouble* trouble = nullptr);
 // Writes the whole file as SAVE does. Throws RunError{DeviceIo} on a write failure.
 void WriteConfig(std::filesystem::path const& path, Settings const& settings);
 std::vector<std::string> ConfigLines(Settings const& settings);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 
 #include "common/clock_idioms.h"
@@ -27,6 +29,7 @@ constexpr char const* RestoreFile = "SYSTEM\\RESTORE.TNC";
 constexpr double LinkRetry_s = 5;           // between tries to open an absent TNC
 constexpr double LinkNoticeAgain_s = 10;    // the notice comes back after a redraw hid it
 constexpr int LinkNoticeWidth = 58;         // row 1 left of the time-to-go box
+constexpr double ConfigNoticeSeconds = 3;   // a damaged configuration's notice on the title screen
 constexpr char const* FirstRunMap = "** MAP is defaulted to Lat/Long/Rng given on 1st 3 lines of MAPLIST.USA file **";
 constexpr char const* FirstRunHint = "** Non-US stations should use text editor to center this map on your country **";
 
@@ -63,7 +66,9 @@ Machine MachineOf(platform::Devices& d) {
         [&d] { return d.TimeIsUp(); },
         d.options.program_args,
         [&d] { return d.QuitRequested(); },
-        [&d](std::string const& line) { std::cerr << d.options.program << ": " << line << "\n"; },
+        [&d](std::string const& line) {
+            std::cerr << d.options.program << ": " << platform::ForMessage(line, platform::MessageLineLimit) << "\n";
+        },
     };
 }
 
@@ -149,9 +154,31 @@ void Station::RefreshClockTexts() {
 
 void Station::ReadConfiguration() {
     std::string const name = ConfigDosName(settings.config_name);
+    std::filesystem::path const path = machine.home.Resolve(name);
+    std::string const shown = platform::ForMessage(path.string());
     trace.file_name = name;
+    // A file that is there but cannot be opened is not a first run: the setup would
+    // write a fresh file over it.
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) {
+        std::ifstream probe(path, std::ios::binary);
+        bool const folder = std::filesystem::is_directory(path, ec);
+        if (folder || !probe) {
+            std::string const line = shown + (folder ? ": is a directory" : ": cannot be read");
+            if (machine.report) machine.report(line);
+            throw ProgramEnd{2};
+        }
+    }
     errors.ClearNumber();
-    Guard([&] { ReadConfig(machine.home.Resolve(name), settings, clock_texts.stamp_time); });
+    ConfigTrouble trouble;
+    Guard([&] { ReadConfig(path, settings, clock_texts.stamp_time, &trouble); });
+    if (trouble.line != 0 && errors.Number() != static_cast<int>(platform::ErrorNumber::FileNotFound)) {
+        std::string line = shown;
+        line.append(" line ").append(std::to_string(trouble.line)).append(": ").append(trouble.why);
+        if (machine.report) machine.report(line);
+        console.Print(7, 1, line.substr(0, platform::Screen::Columns), platform::LightRed);
+        console.Sleep(ConfigNoticeSeconds);
+    }
     if (errors.Number() == static_cast<int>(platform::ErrorNumber::FileNotFound)) {
         FirstTimeSetup(console, settings, run, clock_texts);
         run.first_run = true;

@@ -88,7 +88,7 @@ GridResult ParseGdSq(std::string_view line, int start, std::string_view call, bo
         if (out.symbol.empty()) out.symbol = std::string("?").append(from(line, start + 9));
         out.resolution = SixCharacterResolution;
     } else {
-        // The spread of the design, kept inside the 2 by 1 degree square.
+        // Calls spread stations over the square; the spread is folded back so none leaves it.
         lon -= FoldIntoSquare(0.5 + (c4 + c3 - 96) / 32.0, 2);
         lat += FoldIntoSquare((c1 + c2 - 110) / 96.0, 1);
         out.symbol = std::string("q").append(from(line, start + 7));

@@ -48,6 +48,7 @@ struct MapState {
     bool ever_loaded = false;        // a map file has been opened
     bool last_load_failed = false;   // the replay shows "MAP not FOUND!" meanwhile
     bool fresh_load = false;         // the last ShowMap filled the current slot
+    std::string trouble;             // the last file that could not be used, and why
 };
 
 enum class MapOutcome {

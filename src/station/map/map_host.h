@@ -27,6 +27,9 @@ public:
     virtual void Pause(double seconds) = 0;
     // A fatal notice is on the screen: the program must end.
     virtual void EndProgram() = 0;
+    // What is wrong in the station home, in one line for the user's terminal; the
+    // classic notice on the screen may not say which file.
+    virtual void Report(std::string const& /*line*/) {}
 
     // The redraw sequence, once ShowMap has the map in a slot.
     virtual void Redraw() {}

@@ -32,11 +32,13 @@ ListRead read_list(MapState& state, std::string& list_name, MapHost& host) {
     if (!home.Exists(dos_name)) {
         if (view_is_set(view)) {
             ClearAndShow(screen, status / 2, 33, "FILE NOT FOUND");
+            state.trouble = platform::ForMessage(home.Resolve(dos_name).string()) + ": map list not found";
             host.Pause(NoticeSeconds);
             list_name = formats::DefaultListName;
             return ListRead::NotRead;
         }
         ClearAndShow(screen, status / 2, 20, "Can't run without " + list_name + " file!");
+        host.Report(platform::ForMessage(home.Resolve(dos_name).string()) + ": map list not found");
         host.EndProgram();
         return ListRead::Ended;
     }
@@ -45,6 +47,7 @@ ListRead read_list(MapState& state, std::string& list_name, MapHost& host) {
         in = std::make_unique<formats::FileLines>(home.Resolve(dos_name));
     } catch (platform::RunError const&) {
         ShowRow(screen, status, "Can't find MAPS or MAPS directory");
+        state.trouble = platform::ForMessage(home.Resolve(dos_name).string()) + ": map list cannot be read";
         return ListRead::NotRead;
     }
 
@@ -65,6 +68,9 @@ ListRead read_list(MapState& state, std::string& list_name, MapHost& host) {
     for (int i = count + 1; i <= MapTableSize; ++i) state.maps[i] = formats::MapListEntry{};
     state.map_count = count;
     in.reset();
+    if (count == 0)
+        state.trouble = platform::ForMessage(home.Resolve(dos_name).string()) +
+                        (head.has_begin ? ": map list names no maps" : ": not a map list (no \"* BEGIN *\" line)");
 
     if (count + 1 >= MapTableSize - 1) {
         screen.Clear();

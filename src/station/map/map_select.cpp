@@ -92,6 +92,7 @@ MapOutcome ShowMap(MapState& state, MapHost& host) {
     if (!state.ever_loaded) {
         ClearAndShow(screen, StatusRow(screen) / 2, 5,
                      "Can't find MAPS!  Did you use PKUNZIP -d when you installed VORN???");
+        host.Report(state.trouble.empty() ? std::string("no map could be loaded") : state.trouble);
         host.EndProgram();
         return MapOutcome::Ended;
     }
@@ -118,6 +119,7 @@ bool LoadMap(MapState& state, MapHost& host) {
     std::error_code ec;
     if (!std::filesystem::is_directory(path.parent_path(), ec)) {
         ShowRow(screen, status, "Maps or MAPS directory not found!");
+        if (!name.empty()) state.trouble = platform::ForMessage(path.parent_path().string()) + ": map folder not found";
         return load_failed(state);
     }
     std::unique_ptr<formats::FileLines> in;
@@ -125,6 +127,7 @@ bool LoadMap(MapState& state, MapHost& host) {
         in = std::make_unique<formats::FileLines>(path);
     } catch (platform::RunError const&) {
         host.Pause(1);   // the loading line stays as the only sign
+        if (!name.empty()) state.trouble = platform::ForMessage(path.string()) + ": map cannot be read";
         return load_failed(state);
     }
 

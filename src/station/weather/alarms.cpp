@@ -73,7 +73,8 @@ std::string AlarmRow(Settings const& s) {
     return row;
 }
 
-void AlarmSettings(core::Console& console, Settings& s, RainTables& rain, table::Tables& tables) {
+void AlarmSettings(core::Console& console, Settings& s, RainTables& rain, table::Tables& tables,
+                   std::function<void()> const& clear) {
     auto show_row = [&] {
         int const row = console.PromptRow() - 1;
         console.ClearRow(row);
@@ -99,6 +100,7 @@ void AlarmSettings(core::Console& console, Settings& s, RainTables& rain, table:
         // CLEAR-alarm: the pending alarm and its station go; the prompt row is cleared.
         tables.alarm_raised = false;
         tables.alarm_station = -1;
+        if (clear) clear();
         console.ClearRow(console.PromptRow());
         break;
     }

@@ -42,7 +42,7 @@ void WeatherCommands::Menu() {
     std::string const key = m_console.MenuKey(WeatherMenu);
     char const k = key.empty() ? '\0' : key[0];
     switch (k) {
-    case 'A': AlarmSettings(m_console, m_settings, port.state.rain, m_tables); break;
+    case 'A': AlarmSettings(m_console, m_settings, port.state.rain, m_tables, hooks.clear_alarm); break;
     case 'E': {
         StationRecord own = m_tables.Station(0);
         EnterWeather(m_console, display, m_tables.clock_texts, own, m_tables.Latest(0), m_tables.own_schedule,

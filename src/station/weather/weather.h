@@ -98,7 +98,9 @@ int AlarmTest(StationRecord const& record, Settings const& settings, float centr
 
 // The alarm settings dialogue. CLEAR-alarm clears the alarm station and its pending
 // alarm; ZeroRn restarts the rain tables.
-void AlarmSettings(core::Console& console, Settings& settings, RainTables& rain, table::Tables& tables);
+// clear, when given, is called by CLEAR-alarm after the table's alarm is cleared.
+void AlarmSettings(core::Console& console, Settings& settings, RainTables& rain, table::Tables& tables,
+                   std::function<void()> const& clear = {});
 std::string AlarmRow(Settings const& settings);
 
 // ---------------------------------------------------------------- entry and read-out
@@ -160,6 +162,7 @@ struct CommandHooks {
     std::function<void(int index)> show_station;            // N: shown as the cursor entry
     std::function<void()> redraw_status_line;
     std::function<void()> send_query;                       // Q: "?WX?"
+    std::function<void()> clear_alarm;                      // CLEAR-alarm: the station alarm's own state
 };
 
 // The weather menu (W), the next weather station (N) and the read-outs, over the

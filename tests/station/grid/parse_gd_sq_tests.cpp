@@ -71,7 +71,7 @@ double degrees(std::string_view text, int degree_digits) {
 }
 
 TEST(GridSpread, EveryCallStaysInsideItsSquare) {
-    // FN20 spans 74 to 76 W and 40 to 41 N. The design's spread alone would put ZZZZ
+    // FN20 spans 74 to 76 W and 40 to 41 N. The unfolded spread alone would put ZZZZ
     // (codes 90 90 90 90) 3.1 deg east and 0000 (48 48 48 48) 0.15 deg south of it.
     for (std::string_view call : {"ZZZZ", "0000", "N0CALL", "W1AW", "KH6ABC", "VE3XYZ", "9A1A", "ZL2ZZZ"}) {
         GridResult const r = ParseGdSq("X>VORN:[FN20]", 7, call, false);

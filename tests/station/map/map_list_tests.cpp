@@ -100,7 +100,7 @@ TEST_F(ReadList, MissingListWithoutAViewEndsTheProgram) {
     std::string name = "MAPLIST.XYZ";
     EXPECT_EQ(Read(name), MapOutcome::Ended);
     EXPECT_TRUE(host->ended);
-    EXPECT_EQ(host->Row(12), std::string(19, ' ') + "Can't run without MAPLIST.XYZ file!");
+    EXPECT_EQ(host->Row(12), std::string(19, ' ').append("Can't run without MAPLIST.XYZ file!"));
 }
 
 TEST_F(ReadList, UnreadableListKeepsTheTable) {

@@ -39,7 +39,7 @@ struct Path {
     std::string symbol;
 };
 
-// The first and last key of every menu page, and the design's own cases.
+// The first and last key of every menu page, and the documented examples.
 TEST(SymbolMenus, EveryPageGivesItsFirstAndLastSymbol) {
     std::vector<Path> const paths = {
         {{"D"}, "\\"}, {{"F"}, ":"}, {{"L"}, "L"},

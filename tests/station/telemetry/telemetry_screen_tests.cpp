@@ -81,7 +81,9 @@ TEST(TelemetryPage, ShowsTheSixteenNewestReportsNewestFirst) {
     for (int i = 1; i <= 20; ++i) {
         std::string serial = std::to_string(i);
         serial.insert(0, 3 - serial.size(), '0');
-        tables.AppendBeaconLog(LatestRecord("W1AW      141203 T#" + serial + ",111,222,333,444,555,10101010"));
+        std::string line = "W1AW      141203 T#";
+        line.append(serial).append(",111,222,333,444,555,10101010");
+        tables.AppendBeaconLog(LatestRecord(line));
         tables.AppendBeaconLog(LatestRecord("K7ABC     141203 >a beacon"));
     }
     Page const page = BuildPage(Definitions{}, tables);

@@ -59,7 +59,9 @@ TEST(StreetPositions, LinesForTheStationsWithAPosition) {
     add("KG7JPR-9  141300 !******/4530.00N/12240.00W>145/044 Up to the mountain");
     add("KD7NOPOS  141305 >******/0000.00N/00000.00W/nowhere");
     add("VK2XYZ    141306 !******/3351.90S/15112.55Ey far away");
-    std::ifstream in(std::string(TEST_DATA_DIR) + "/streets.gps", std::ios::binary);
+    std::string path = TEST_DATA_DIR;
+    path += "/streets.gps";
+    std::ifstream in(path, std::ios::binary);
     std::stringstream want;
     want << in.rdbuf();
     EXPECT_EQ(station::tracking::StreetPositions(tables), want.str());

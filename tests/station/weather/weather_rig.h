@@ -18,7 +18,9 @@ namespace station::weather::testing_support {
 namespace fs = std::filesystem;
 
 inline fs::path FreshDir(std::string const& name) {
-    fs::path dir = fs::temp_directory_path() / ("vorn_weather_" + std::to_string(getpid())) / name;
+    std::string base = "vorn_weather_";
+    base.append(std::to_string(getpid()));
+    fs::path dir = fs::temp_directory_path() / base / name;
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;

@@ -119,6 +119,29 @@ TEST(ChannelTnc, LossesFollowTheSeed) {
     EXPECT_LT(first.size(), 40u * 14u);                  // and some do not
 }
 
+// Any seed gives the asked-for rate from the first frame on: small seeds too.
+TEST(ChannelTnc, EverySeedLosesAtTheRateFromTheFirstFrame) {
+    auto lost_of_first_16 = [](uint64_t seed) {
+        ChannelOptions options;
+        options.loss_percent = 25;
+        options.seed = seed;
+        Net net(options);
+        int const a = net.Station("N0AAA");
+        net.Station("N0BBB");
+        net.events.clear();
+        for (int i = 0; i < 16; ++i) net.channel.Receive(a, std::string(">").append(std::to_string(i)).append("\r"), net.now_s);
+        return std::count_if(net.events.begin(), net.events.end(), [](std::string const& e) {
+            return e.rfind(std::to_string(static_cast<int>(Event::Lost)) + " ", 0) == 0;
+        });
+    };
+    EXPECT_GT(lost_of_first_16(4), 0);
+    long total = 0;
+    for (uint64_t seed = 1; seed <= 64; ++seed) total += lost_of_first_16(seed);
+    // 25 % of 64 x 16 frames is 256.
+    EXPECT_GT(total, 200);
+    EXPECT_LT(total, 312);
+}
+
 TEST(ChannelTnc, BadInputNeverGrowsWithoutBound) {
     ChannelOptions options;
     options.max_pending = 1000;

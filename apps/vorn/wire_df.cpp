@@ -1,0 +1,109 @@
+#include "wire_df.h"
+
+#include "platform/screen.h"
+#include "station/core/commands.h"
+#include "station/core/station.h"
+#include "station/df/entry.h"
+#include "station/transmit/wiring.h"
+#include "wire_plots.h"
+
+namespace vorn {
+
+namespace core = station::core;
+namespace df = station::df;
+
+DfParts::DfParts(core::Station& station, DecodeParts& data, NavigationParts& navigation)
+    : reader(station.settings, data.tables, navigation.nmea.own_course_deg) {}
+
+namespace {
+
+constexpr uint8_t FixColour = 13;
+constexpr int FixRadius = 6;
+
+}  // namespace
+
+void ConnectDf(core::Station& station, core::Commands& commands, DecodeParts& data, NavigationParts& navigation,
+               MapParts& map, station::transmit::TransmitParts& transmit, DfParts& parts) {
+    station::table::Tables& tables = data.tables;
+    auto store_own = [&station, &tables] {
+        if (station.hooks.receive.station_display_update)
+            station.hooks.receive.station_display_update(0, tables.Station(0));
+    };
+
+    df::ReaderHooks& h = parts.reader.hooks;
+    h.beep = [&station](int signal) { station.console.Beep(signal); };
+    h.prompt_note = [&station](std::string_view text) {
+        station.console.PromptBox();
+        station.console.Print(station.console.PromptRow(), 2, text);
+    };
+    h.top_note = [&station](std::string_view text, uint8_t colour) { station.console.TopNote(text, colour); };
+    h.pause = [&station](double seconds) { station.console.Sleep(seconds); };
+    h.report_due = [&station, &tables] { tables.own_schedule.next_position_s = station.Now(); };
+    if (!station.hooks.read_df)
+        station.hooks.read_df = [&parts](platform::SerialPort& port, int mode, float since_s) {
+            parts.reader.Read(port, mode, since_s);
+        };
+
+    df::EntryHooks entry;
+    entry.signal_dialogue = [&transmit] {
+        transmit.transmitter.PowerHeightGain(station::transmit::SignalField::Dfs);
+    };
+    entry.report_now = [&transmit] { transmit.transmitter.OwnStationEdited(); };
+    commands.df_bearing = [&station, &tables, &navigation, &parts, entry, store_own] {
+        df::HandEntry(station, tables, navigation.nmea.own_course_deg, parts.beam_time_s, entry);
+        store_own();
+    };
+    commands.vehicle_heading = [&station, &tables, &navigation, store_own](std::string const& answer) {
+        df::VehicleHeading(station, tables, answer, navigation.nmea.own_course_deg);
+        store_own();
+    };
+    // F5: a fade point at the cursor, a live own object stored and drawn like any record.
+    commands.fade_point = [&station, &tables, &parts] {
+        std::string const answer = station.console.AskLine(df::NewPassQuestion);
+        station::StationRecord const r =
+            df::FadePointRecord(parts.fade, !answer.empty() && answer[0] == 'Y', tables.Station(0).Get({1, 10}),
+                                tables.clock_texts, station.run.cursor_position);
+        std::string_view const name = r.Get({1, 10});
+        int i = tables.FindStation(name);
+        if (i < 1) i = tables.AddStation(name);
+        if (i < 1 || !tables.StoreRecord(i, r)) return;
+        if (station.hooks.receive.station_display_update) station.hooks.receive.station_display_update(i, r);
+    };
+    Then(station.hooks.hourly_tick, [&station, &tables, &parts] { df::BeamExpiry(tables, parts.beam_time_s, station.Now()); });
+
+    // The own DF symbol points along the vehicle heading; where bearings cross, a ring.
+    map.painter.read_switches = [first = std::move(map.painter.read_switches),
+                                 &navigation](station::symbols::UnitSwitches& sw) {
+        if (first) first(sw);
+        sw.own_df_bearing_deg = static_cast<float>(navigation.nmea.own_course_deg);
+    };
+    auto draw_fixes = [&station, &tables, &map] {
+        for (station::map::GeoPoint const& fix : df::Fixes(tables)) {
+            station::map::ScreenPoint const p = map.projection.Place(fix);
+            platform::Point const at{static_cast<int>(p.x), static_cast<int>(p.y)};
+            station.machine.screen.Circle(at, FixRadius, FixColour);
+            station.machine.screen.Line({at.x - 3, at.y}, {at.x + 3, at.y}, FixColour);
+            station.machine.screen.Line({at.x, at.y - 3}, {at.x, at.y + 3}, FixColour);
+        }
+    };
+    Then(map.drawing.hooks.draw_stations, draw_fixes);
+    // A new bearing between redraws: its crossings at once, as its line is drawn.
+    Then(tables.hooks.station_stored, [&tables, &map, draw_fixes](int index) {
+        if (map.MapShown() && df::BearingOf(tables.Station(index))) draw_fixes();
+    });
+}
+
+void ConnectFadingPlot(core::Station& station, DecodeParts& data, MapParts& map, PlotParts& plots) {
+    auto& hook = plots.plots.hooks.df_plot;
+    hook = [first = std::move(hook), &station, &data, &map](char key) {
+        if (key != 'F') {
+            if (first) first(key);
+            return;
+        }
+        df::FadingDfPlot(
+            station.machine.screen, data.tables,
+            [&map](station::map::GeoPoint g) { return map.projection.Place(g); }, map.view.centre_lat_deg);
+    };
+}
+
+}  // namespace vorn
