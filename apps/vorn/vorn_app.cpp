@@ -8,6 +8,7 @@
 #include "station/core/keys.h"
 #include "station/core/station.h"
 #include "station/transmit/wiring.h"
+#include "decode_capture.h"
 #include "wire_backup.h"
 #include "wire_cursor.h"
 #include "wire_decode.h"
@@ -77,6 +78,7 @@ void ConnectSubsystems(station::core::Station& station, station::core::Commands&
     vorn::ConnectPlots(station, commands, *parts.map, *parts.plots);
     vorn::ConnectNavigation(station, commands, *parts.data, *parts.navigation);
     vorn::ConnectDf(station, commands, *parts.data, *parts.navigation, *parts.map, *parts.transmit, *parts.df);
+    vorn::ConnectFadingPlot(station, *parts.data, *parts.map, *parts.plots);
     vorn::ConnectTracking(station, commands, *parts.map, *parts.navigation);
     vorn::ConnectBackup(station, commands, *parts.data, *parts.map, *parts.lists, *parts.backup);
     // The replay's G draws the CAP grid; a replay starts with the range circles off.
@@ -114,7 +116,7 @@ int RunVorn(platform::Devices& devices) {
     keys.Attach();
     Subsystems parts(station);
     ConnectSubsystems(station, commands, devices, parts);
-    int const code = station.Run();
+    int const code = devices.options.decode.empty() ? station.Run() : vorn::DecodeCapture(station, devices.options.decode);
     WriteRunOutputs(station, devices.options);
     return code;
 }

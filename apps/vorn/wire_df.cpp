@@ -5,6 +5,7 @@
 #include "station/core/station.h"
 #include "station/df/entry.h"
 #include "station/transmit/wiring.h"
+#include "wire_plots.h"
 
 namespace vorn {
 
@@ -90,6 +91,19 @@ void ConnectDf(core::Station& station, core::Commands& commands, DecodeParts& da
     Then(tables.hooks.station_stored, [&tables, &map, draw_fixes](int index) {
         if (map.MapShown() && df::BearingOf(tables.Station(index))) draw_fixes();
     });
+}
+
+void ConnectFadingPlot(core::Station& station, DecodeParts& data, MapParts& map, PlotParts& plots) {
+    auto& hook = plots.plots.hooks.df_plot;
+    hook = [first = std::move(hook), &station, &data, &map](char key) {
+        if (key != 'F') {
+            if (first) first(key);
+            return;
+        }
+        df::FadingDfPlot(
+            station.machine.screen, data.tables,
+            [&map](station::map::GeoPoint g) { return map.projection.Place(g); }, map.view.centre_lat_deg);
+    };
 }
 
 }  // namespace vorn

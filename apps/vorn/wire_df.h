@@ -29,4 +29,9 @@ struct DfParts {
 void ConnectDf(station::core::Station& station, station::core::Commands& commands, DecodeParts& data,
                NavigationParts& navigation, MapParts& map, station::transmit::TransmitParts& transmit, DfParts& parts);
 
+struct PlotParts;
+
+// The PLOTS menu's F: the fading DF plot over the present picture.
+void ConnectFadingPlot(station::core::Station& station, DecodeParts& data, MapParts& map, PlotParts& plots);
+
 }  // namespace vorn
