@@ -8,6 +8,7 @@
 #include "station/core/keys.h"
 #include "station/core/station.h"
 #include "station/transmit/wiring.h"
+#include "decode_capture.h"
 #include "wire_backup.h"
 #include "wire_cursor.h"
 #include "wire_decode.h"
@@ -116,7 +117,7 @@ int RunVorn(platform::Devices& devices) {
     keys.Attach();
     Subsystems parts(station);
     ConnectSubsystems(station, commands, devices, parts);
-    int const code = station.Run();
+    int const code = devices.options.decode.empty() ? station.Run() : vorn::DecodeCapture(station, devices.options.decode);
     WriteRunOutputs(station, devices.options);
     return code;
 }

@@ -5,6 +5,7 @@
 
 #include "station/core/commands.h"
 #include "station/core/station.h"
+#include "station/navigation/nmea.h"
 #include "wire_decode.h"
 #include "wire_lists.h"
 #include "wire_map.h"
@@ -119,6 +120,15 @@ void ConnectBackup(station::core::Station& station, station::core::Commands& com
 
     // ---- the replay
     connect_replay(station, map, parts.replay);
+    // Logged receiver lines of a ".DOS" file become records; each replay starts afresh.
+    auto conversion = std::make_shared<std::optional<station::navigation::ReplayConversion>>();
+    Then(parts.replay.hooks.keep_view, [&station, conversion] { conversion->emplace(station.machine.clock, station.settings); });
+    parts.replay.hooks.nmea_record = [&station, &tables, conversion](std::string_view line) -> std::optional<station::StationRecord> {
+        if (!*conversion) conversion->emplace(station.machine.clock, station.settings);
+        auto text = (*conversion)->Convert(line, tables.clock_texts.receipt_stamp);
+        if (!text) return std::nullopt;
+        return station::StationRecord(*text);
+    };
     commands.replay_tracks = [&parts] { parts.replay.Run(); };
 
     // ---- keys

@@ -25,7 +25,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // The options that take a value, with where the value goes.
-enum class Opt { Keys, Clock, RunFor, Screenshot, DumpScreen, DumpTones, DumpTables, Trace, Transcript, Home, FontDir, Scale, Port };
+enum class Opt { Keys, Clock, RunFor, Screenshot, DumpScreen, DumpTones, DumpTables, Trace, Transcript, Home, FontDir, Scale, Port,
+          Decode };
 
 struct ValueOption {
     std::string_view name;
@@ -46,6 +47,7 @@ constexpr ValueOption ValueOptions[] = {
     {"--font-dir", Opt::FontDir},
     {"--scale", Opt::Scale},
     {"--port", Opt::Port},
+    {"--decode", Opt::Decode},
 };
 
 std::optional<double> read_seconds(std::string const& text) {
@@ -88,6 +90,12 @@ void take_value(HarnessOptions& options, Opt opt, std::string_view name, std::st
         if (ec != std::errc{} || end != value.data() + value.size() || scale < 1 || scale > 16)
             throw StartError(option + " needs a whole number from 1 to 16, not \"" + value + "\"");
         options.scale = scale;
+        break;
+    }
+    case Opt::Decode: {
+        std::error_code ec;
+        if (!fs::is_regular_file(value, ec)) throw StartError("capture \"" + value + "\" not found");
+        options.decode = value;
         break;
     }
     case Opt::Port: {
@@ -180,6 +188,9 @@ HarnessOptions ParseHarness(int argc, char** argv) {
         }
         take_value(options, found->opt, name, *value);
     }
+    // Decoding a capture shows nothing and reads no keys; a window would only wait.
+    if (!options.decode.empty() && !options.headless && !options.help)
+        throw StartError("--decode needs --headless (see --help)");
     return options;
 }
 
@@ -233,6 +244,8 @@ std::string HarnessHelp(std::string const& program, std::string const& program_u
         "  --dump-tables FILE    the station tables at the end\n"
         "  --trace FILE          one line per decoded monitor line\n"
         "  --transcript FILE     everything written to the serial ports\n"
+        "  --decode FILE         (with --headless) decode a capture as fast as it goes, write\n"
+        "                        the outputs and end\n"
         "  --help                this text\n";
     return without_options(text, left_out);
 }

@@ -32,6 +32,7 @@ struct HarnessOptions {
     std::string dump_tables;        // --dump-tables FILE
     std::string trace;              // --trace FILE
     std::string transcript;         // --transcript FILE
+    std::string decode;             // --decode FILE: a capture decoded unpaced, then the end
     std::string home = ".";         // --home DIR
     std::string font_dir;           // --font-dir DIR; empty: the default
     int scale = 0;                  // --scale N for the window; 0: fit the display

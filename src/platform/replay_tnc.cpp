@@ -130,6 +130,19 @@ std::string kiss_form(std::string const& sent) {
     return frame ? KissEncode(0, KissCommand::Data, Ax25Encode(*frame)) : std::string();
 }
 
+}  // namespace
+
+std::string_view CaptureLineText(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty() || line.front() == '#') return {};
+    double hold_s = 0;
+    size_t prefix = 0;
+    if (hold_prefix(line, hold_s, prefix)) line.remove_prefix(prefix);
+    return line;
+}
+
+namespace {
+
 std::vector<Entry> load_capture(std::string const& name, std::string const& path, ReplayFraming framing) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw RunError{ErrorNumber::FileNotFound, name + " replay file " + path + " not found"};

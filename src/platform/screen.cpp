@@ -24,6 +24,20 @@ constexpr double TwoPi = 2 * Pi;
 constexpr int64_t CoordLimit = int64_t(1) << 30;
 constexpr double MaxRadius = 1e9;
 
+// For each glyph row's bits, the cell's 8 pixels as a byte mask (0xFF where the bit is
+// set, leftmost pixel first in memory): a text cell row is then two ANDs and one store.
+struct GlyphMasks {
+    uint64_t mask[256];
+    GlyphMasks() {
+        for (int bits = 0; bits < 256; ++bits) {
+            uint8_t bytes[CellWidth];
+            for (int k = 0; k < CellWidth; ++k) bytes[k] = (bits & (0x80 >> k)) ? 0xFF : 0x00;
+            std::memcpy(&mask[bits], bytes, sizeof bytes);
+        }
+    }
+};
+GlyphMasks const Glyphs;
+
 int clamp_coord(int64_t v) { return int(std::clamp(v, -CoordLimit, CoordLimit)); }
 
 // Rounds to the nearest pixel, keeping absurd values in a range that adds safely.
@@ -285,6 +299,12 @@ void Screen::Box(Point a, Point b, uint8_t colour, uint16_t pattern) {
     ++m_generation;
 }
 
+void Screen::BoxCells(int first_row, int last_row, int first_col, int last_col, uint8_t colour) {
+    int const h = CellHeight();
+    int const top = (first_row - 1) * h - (h == 8 ? 1 : 0);
+    Box({(first_col - 1) * CellWidth, top}, {last_col * CellWidth - 1, last_row * h - 1}, colour);
+}
+
 // A filled box also blanks the text cells it covers whole: programs clear a menu or
 // prompt line this way, and the cell grid must not keep the old text.
 void Screen::FilledBox(Point a, Point b, uint8_t colour) {
@@ -537,6 +557,8 @@ void Screen::Print(int row, int col, std::string_view text, uint8_t fg, uint8_t 
     int const glyph_rows = font ? std::min(font->Height(), cell_h) : 0;
     uint8_t const f = Ink(fg), b = Ink(bg);
     size_t first = col < 1 ? size_t(1 - int64_t(col)) : 0;
+    static_assert(CellWidth == sizeof(uint64_t));
+    uint64_t const fill_f = uint64_t(f) * 0x0101010101010101u, fill_b = uint64_t(b) * 0x0101010101010101u;
     for (size_t i = first; i < text.size(); ++i) {
         int64_t c = int64_t(col) + int64_t(i);
         if (c > Columns) break;
@@ -545,8 +567,9 @@ void Screen::Print(int row, int col, std::string_view text, uint8_t fg, uint8_t 
         int const x0 = int(c - 1) * CellWidth, y0 = (row - 1) * cell_h;
         for (int r = 0; r < cell_h; ++r) {
             uint8_t bits = r < glyph_rows ? font->Row(ch, r) : 0;
-            uint8_t* out = Row(y0 + r) + x0;
-            for (int k = 0; k < CellWidth; ++k) out[k] = (bits & (0x80 >> k)) ? f : b;
+            uint64_t const mask = Glyphs.mask[bits];
+            uint64_t const pixels = (mask & fill_f) | (~mask & fill_b);
+            std::memcpy(Row(y0 + r) + x0, &pixels, sizeof pixels);
         }
     }
 }

@@ -89,6 +89,12 @@ public:
     void Line(Point a, Point b, uint8_t colour, uint16_t pattern = 0xFFFF);
     void Box(Point a, Point b, uint8_t colour, uint16_t pattern = 0xFFFF);   // corners inclusive
     void FilledBox(Point a, Point b, uint8_t colour);   // blanks the text cells it covers whole
+    // A box round text cells (1-based rows and columns, inclusive), its lines in the
+    // cells' blank pixel rows so they never touch a glyph. The 8-pixel font fills a
+    // cell's first seven rows, so there the top line lies in the last row of the cell
+    // above (shared with a box ending on that row; a box on row 1 has the screen's
+    // edge for its top).
+    void BoxCells(int first_row, int last_row, int first_col, int last_col, uint8_t colour);
     // The classic circle: angles in radians; a negative angle also draws the radius
     // line to that end; aspect is y radius over x radius (default 4/3 of the pixel
     // ratio); with aspect above 1 the radius is the vertical one.

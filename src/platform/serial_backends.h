@@ -125,6 +125,9 @@ enum class ReplayFraming { Text, Kiss };
 std::unique_ptr<SerialPort> OpenReplayTnc(std::string const& name, std::string const& path,
                                           Replay mode, ReplayFraming framing, int rate, Clock& clock,
                                           int receive_buffer);
+// What a capture line sends, as the replay TNC reads it: the line without its "[+S]"
+// hold and its carriage return; empty for a comment, a blank line or a pause.
+std::string_view CaptureLineText(std::string_view line);
 // The TNC-2 stand-in in front of a KISS link (a serial KISS TNC, a software modem over
 // TCP, the replay TNC's KISS form). Frames it sends are noted in the transcript, when
 // there is one, under the port name followed by "kiss".

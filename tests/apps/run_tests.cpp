@@ -59,6 +59,8 @@ TEST_F(ProgramRun, StartProblemsAreOneLineAndExitTwo) {
         {{"--headless", "--home", "nowhere", "--run-for", "1"}, "vorn: home directory \"nowhere\" not found\n"},
         {{"--headless", "--keys", "missing.txt"}, "vorn: key script \"missing.txt\" not found\n"},
         {{"--headless", "--wobble"}, "vorn: unknown option --wobble (see --help)\n"},
+        {{"--headless", "--decode", "missing.cap"}, "vorn: capture \"missing.cap\" not found\n"},
+        {{"--decode", "home/CAPTURE/demo.cap"}, "vorn: --decode needs --headless (see --help)\n"},
         {{"--headless", "--home", "home", "--font-dir", "nofonts", "--run-for", "1"}, ""},
     };
     for (Case const& c : cases) {

@@ -289,6 +289,42 @@ TEST(Text, FilledBoxBlanksCoveredCells) {
     EXPECT_EQ(screen.TextRow(2).substr(0, 6), "A   EF");
 }
 
+// Box lines round text cells lie in pixel rows the font leaves blank: the 14-pixel
+// cells' first and last rows; with 8-pixel cells (glyphs in rows 0-6) the last row of
+// the cell above and of the last cell, so boxes on adjacent rows share a line there.
+struct CellBoxCase {
+    std::string_view name;
+    int rows;
+    int top_y, bottom_y;                          // of a box round rows 3 and 4
+};
+CellBoxCase const CellBoxCases[] = {
+    {"Rows25", 25, 28, 55},
+    {"Rows43", 43, 15, 31},
+};
+class CellBoxes : public testing::TestWithParam<CellBoxCase> {};
+
+TEST_P(CellBoxes, LinesLieInTheBlankPixelRows) {
+    Screen screen;
+    ASSERT_TRUE(screen.SetTextRows(GetParam().rows));
+    int const h = screen.CellHeight();
+    screen.BoxCells(3, 4, 1, 2, White);
+    for (int y = h; y < 5 * h; ++y)
+        EXPECT_EQ(screen.PointAt({4, y}), y == GetParam().top_y || y == GetParam().bottom_y ? White : Black)
+            << "pixel row " << y;
+    EXPECT_EQ(screen.PointAt({0, GetParam().top_y + 1}), White);   // the sides join the lines
+    EXPECT_EQ(screen.PointAt({15, GetParam().bottom_y - 1}), White);
+}
+INSTANTIATE_TEST_SUITE_P(Screen, CellBoxes, testing::ValuesIn(CellBoxCases),
+                         [](auto const& info) { return std::string(info.param.name); });
+
+TEST(Text, CellBoxOnTheFirstRowKeepsItsGlyphsWhole) {
+    Screen screen;
+    ASSERT_TRUE(screen.SetTextRows(43));
+    screen.BoxCells(1, 1, 1, 80, Yellow);
+    EXPECT_EQ(screen.PointAt({4, 0}), Black);    // the screen's edge is its top
+    EXPECT_EQ(screen.PointAt({4, 7}), Yellow);
+}
+
 // ---- Modes and pages ----
 
 TEST(Pages, DrawPageAndShownPageAreSeparate) {

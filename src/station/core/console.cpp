@@ -67,8 +67,7 @@ void Console::ClearRow(int row) { m_screen.Print(row, 1, std::string(platform::S
 
 void Console::BoxCells(int first_row, int last_row, int first_col, int last_col, uint8_t colour) {
     if (colour == 0 || m_run.text_screen) return;
-    int const h = m_screen.CellHeight();
-    m_screen.Box({(first_col - 1) * 8, (first_row - 1) * h}, {last_col * 8 - 1, last_row * h - 1}, colour);
+    m_screen.BoxCells(first_row, last_row, first_col, last_col, colour);
 }
 
 void Console::TopNote(std::string_view text, uint8_t colour) {

@@ -153,8 +153,7 @@ uint8_t MapDrawing::paper() const {
 void MapDrawing::text(int row, int col, std::string_view s) { m_screen.Print(row, col, s, ink(), paper()); }
 
 void MapDrawing::box_cells(int first_row, int last_row, int first_col, int last_col, uint8_t colour) {
-    int const h = m_screen.CellHeight();
-    m_screen.Box({(first_col - 1) * CellWidth, (first_row - 1) * h}, {last_col * CellWidth - 1, last_row * h - 1}, colour);
+    m_screen.BoxCells(first_row, last_row, first_col, last_col, colour);
 }
 
 void MapDrawing::Redraw(MapSource const& source) {

@@ -405,19 +405,64 @@ void Nmea::Rmc(Sentence const& s, Fix& fix) {
 
 // "@" + day + hhmm + "z" from the receiver's time, on the UTC date nearest to the PC
 // clock's; a requested clock lock takes the receiver's minutes and seconds.
-std::string Nmea::ReportStamp(std::string_view time_field) {
+std::string GpsTimeStamp(std::string_view time_field, platform::Clock const& clock, Settings const& settings) {
     auto const receiver = TimeOfDay(time_field);
     if (!receiver) return "*******/";
-    double const now = m_clock.NowDouble();
-    double const utc = now - (IsOn(m_settings.pc_clock_utc) ? 0.0 : m_settings.time_zone_h * 3600.0);
+    double const now = clock.NowDouble();
+    double const utc = now - (IsOn(settings.pc_clock_utc) ? 0.0 : settings.time_zone_h * 3600.0);
     int shift = static_cast<int>(std::floor(utc / SecondsPerDay));
     double const diff = *receiver - (utc - shift * SecondsPerDay);
     if (diff > SecondsPerDay / 2) --shift;
     if (diff < -SecondsPerDay / 2) ++shift;
     using namespace std::chrono;
-    year_month_day const date{sys_days{year{m_clock.Year()} / m_clock.Month() / m_clock.Day()} + days{shift}};
+    year_month_day const date{sys_days{year{clock.Year()} / clock.Month() / clock.Day()} + days{shift}};
     std::string stamp = "@";
     stamp.append(digits(static_cast<unsigned>(date.day()), 2)).append(time_field.substr(0, 4)).append("z");
+    return stamp;
+}
+
+std::optional<std::string> ReplayConversion::Convert(std::string_view line, std::string_view receipt_stamp) {
+    auto starts = [&](std::string_view head) { return line.substr(0, head.size()) == head; };
+    bool const gga = starts("$GPGGA"), vtg = starts("$GPVTG"), rmc = starts("$GPRMC");
+    if (!gga && !vtg && !rmc) return std::nullopt;
+    auto const s = ReadSentence(line);
+    if (!s) return std::nullopt;
+    std::string course_speed, altitude;
+    int course = 0;
+    double knots = 0;
+    if (gga) {
+        m_stamp = GpsTimeStamp(s->Field(0), m_clock, m_settings);
+        m_position = PositionText(s->Field(1), s->Field(2), s->Field(3), s->Field(4));
+        altitude = AltitudeText(s->Field(8), s->Field(9));
+    } else if (vtg) {
+        bool const lettered = s->Field(1) == "T";
+        course_speed = CourseSpeedText(s->Field(0), lettered ? s->Field(4) : s->Field(2), course, knots);
+        if (course_speed.empty()) course_speed = "VTG/ERR";
+    } else {
+        m_stamp = GpsTimeStamp(s->Field(0), m_clock, m_settings);
+        m_position = void_status(s->Field(1), s->Field(11))
+                         ? std::string()
+                         : PositionText(s->Field(2), s->Field(3), s->Field(4), s->Field(5));
+        course_speed = CourseSpeedText(s->Field(7), s->Field(6), course, knots);
+        if (course_speed.empty()) course_speed = "NUL/NUL";
+    }
+    // A line without a position of its own (VTG) is drawn at the last fix's; none known
+    // or a bad fix gives no record, so nothing is drawn at 0/0.
+    if (m_position.empty()) return std::nullopt;
+    std::string text(10, ' ');
+    text.append(common::FixedRecord<7>(receipt_stamp).Text());
+    text.append(common::FixedRecord<8>(m_stamp).Text());
+    text.append(m_position).append("/");
+    text.append(common::FixedRecord<7>(course_speed).Text());
+    text.append(altitude).append(line);
+    return text;
+}
+
+std::string Nmea::ReportStamp(std::string_view time_field) {
+    std::string stamp = GpsTimeStamp(time_field, m_clock, m_settings);
+    auto const receiver = TimeOfDay(time_field);
+    if (!receiver) return stamp;
+    double const now = m_clock.NowDouble();
 
     if (IsOn(m_settings.timesync_request)) {
         m_settings.timesync_request = Off;

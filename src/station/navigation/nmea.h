@@ -49,6 +49,27 @@ std::string CourseSpeedText(std::string_view course, std::string_view speed, int
 // Seconds of the day of an "hhmmss[.ss]" time field; empty when unreadable.
 std::optional<int> TimeOfDay(std::string_view field);
 
+// "@" + day + hhmm + "z" from a receiver's "hhmmss" time, on the UTC date nearest to
+// the clock's; "*******/" for an unreadable time.
+std::string GpsTimeStamp(std::string_view time_field, platform::Clock const& clock, Settings const& settings);
+
+// Logged own-receiver lines ("$GPGGA", "$GPVTG", "$GPRMC") turned back into station
+// records for the track replay. A VTG line takes the position of the GGA or RMC
+// before it; a line without a usable position gives none.
+class ReplayConversion {
+public:
+    ReplayConversion(platform::Clock const& clock, Settings const& settings) : m_clock(clock), m_settings(settings) {}
+    // The record text: 10 blanks (the call), receipt stamp, report stamp, position,
+    // "/", course/speed (7 columns), any altitude, then the line itself.
+    std::optional<std::string> Convert(std::string_view line, std::string_view receipt_stamp);
+
+private:
+    platform::Clock const& m_clock;
+    Settings const& m_settings;
+    std::string m_stamp;
+    std::string m_position;
+};
+
 // ---------------------------------------------------------------- the parser
 
 constexpr float CourseMatch_s = 2.2f;      // a VTG later than this belongs to no fix

@@ -47,6 +47,19 @@ void decode_line(std::string line, ReceiveBook& book, PendingUpdate& pending, Re
 
 }  // namespace
 
+void DecodeHeardLine(std::string_view line, ReceiveBook& book, PendingUpdate& pending, ReceiveHooks const& hooks,
+                     RunTrace& trace) {
+    while (!line.empty()) {
+        std::string_view piece = line.substr(0, TncBlockLength);
+        line.remove_prefix(piece.size());
+        while (!piece.empty() && static_cast<unsigned char>(piece.front()) < 32 && piece.front() != Stx)
+            piece.remove_prefix(1);
+        if (piece.empty()) continue;
+        trace.trace_tag = "Hrd:";
+        decode_line(std::string(piece), book, pending, hooks, trace);
+    }
+}
+
 void CarryOutPending(PendingUpdate& pending, ReceiveBook& book, ReceiveHooks const& hooks) {
     int const index = pending.station_index;
     StationRecord const record = pending.record;

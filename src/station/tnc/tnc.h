@@ -158,6 +158,11 @@ struct ReceiveBook {
     int current_station = -1;
 };
 
+// One line of a capture decoded as if the channel had just delivered it: cut into
+// block-length pieces, leading control characters dropped, each piece through the
+// same decoding and station updates as the receive step. For unpaced decoding.
+void DecodeHeardLine(std::string_view line, ReceiveBook& book, PendingUpdate& pending, ReceiveHooks const& hooks,
+                     RunTrace& trace);
 // Carries out the pending station update: the held record is drawn and the hold ends.
 void CarryOutPending(PendingUpdate& pending, ReceiveBook& book, ReceiveHooks const& hooks);
 

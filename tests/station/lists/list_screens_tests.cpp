@@ -390,8 +390,9 @@ TEST(ListScreens, TallScreenClosesTheListArea) {
     f.screen.SetTextRows(43);
     f.lists.ShowLatest();
     int const h = f.screen.CellHeight();
-    EXPECT_EQ(f.screen.PointAt({0, 3 * h}), platform::LightGreen);        // top edge of row 4
-    EXPECT_EQ(f.screen.PointAt({0, 40 * h - 1}), platform::LightGreen);   // bottom edge of row 40
+    EXPECT_EQ(f.screen.PointAt({4, 3 * h - 1}), platform::LightGreen);    // top edge of row 4, in row 3's blank last row
+    EXPECT_EQ(f.screen.PointAt({0, 40 * h - 2}), platform::LightGreen);   // the frame's side reaches row 40
+    EXPECT_EQ(f.screen.PointAt({4, 40 * h - 1}), platform::LightRed);     // its bottom, shared with the status box
     EXPECT_EQ(f.At(42, 1, 5), " xmt ");
 }
 

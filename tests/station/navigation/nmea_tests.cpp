@@ -467,5 +467,54 @@ TEST(NmeaFields, PositionAltitudeAndCourseForms) {
     EXPECT_FALSE(TimeOfDay("250000"));
 }
 
+// ---------------------------------------------------------------- replay of logged lines
+
+TEST(ReplayConversion, LoggedLinesBecomeRecordsInOrder) {
+    platform::VirtualClock clock(2024, 5, 14, 12, 0, 0);
+    Settings settings;
+    settings.pc_clock_utc = On;
+    ReplayConversion conversion(clock, settings);
+    std::string const blanks(10, ' ');
+    std::string const gga = Nmea0183("GPGGA,115959,4903.50,N,07201.75,W,1,05,1.5,100.0,M,,,,");
+    std::string const vtg = Nmea0183("GPVTG,221.5,T,,M,3.94,N,7.3,K");
+    std::string const rmc = Nmea0183("GPRMC,120104,A,4904.00,N,07202.00,W,12.5,090.0,140524,,");
+    std::string const rmc_void = Nmea0183("GPRMC,120105,V,4904.00,N,07202.00,W,12.5,090.0,140524,,");
+    std::string const rmc_bare = Nmea0183("GPRMC,120106,A,4905.00,N,07203.00,W,,,140524,,");
+    struct Case {
+        std::string line;
+        std::optional<std::string> record;
+    };
+    // In file order: a VTG takes the position of the fix before it.
+    Case const cases[] = {
+        {Nmea0183("GPVTG,221.5,T,,M,3.94,N,7.3,K"), std::nullopt},   // no fix yet
+        {gga, blanks + "141200 @141159z4903.50N/07201.75W/       /A=000328" + gga},
+        {vtg, blanks + "141200 @141159z4903.50N/07201.75W/221/003" + vtg},
+        {Nmea0183("GPVTG,,T,,M,,N,,K"), blanks + "141200 @141159z4903.50N/07201.75W/VTG/ERR" + Nmea0183("GPVTG,,T,,M,,N,,K")},
+        {rmc, blanks + "141200 @141201z4904.00N/07202.00W/090/012" + rmc},
+        {rmc_bare, blanks + "141200 @141201z4905.00N/07203.00W/NUL/NUL" + rmc_bare},
+        {"$GPGGA,115959,4903.50,N,07201.75,W,1*00", std::nullopt},     // checksum wrong
+        {"N0CALL    $GPGGA,115959,4903.50,N,07201.75,W,1,05", std::nullopt},   // not at the start
+        {Nmea0183("GPGLL,4903.50,N,07201.75,W,120000,A"), std::nullopt},
+        {rmc_void, std::nullopt},                                       // a void fix
+        {vtg, std::nullopt},                                            // ...leaves no position
+        {Nmea0183("GPGGA,120200,,,,,0,00,,,M,,,,"), std::nullopt},
+        {"", std::nullopt},
+    };
+    for (Case const& c : cases) {
+        auto const got = conversion.Convert(c.line, "141200 ");
+        EXPECT_EQ(got, c.record) << c.line;
+    }
+}
+
+TEST(ReplayConversion, StampTakesTheDateNearestTheClock) {
+    // Just after midnight UTC a fix of 23:59 belongs to the day before.
+    platform::VirtualClock clock(2024, 5, 15, 0, 1, 0);
+    Settings settings;
+    settings.pc_clock_utc = On;
+    EXPECT_EQ(GpsTimeStamp("235930", clock, settings), "@142359z");
+    EXPECT_EQ(GpsTimeStamp("000030", clock, settings), "@150000z");
+    EXPECT_EQ(GpsTimeStamp("99x", clock, settings), "*******/");
+}
+
 }  // namespace
 }  // namespace station::navigation

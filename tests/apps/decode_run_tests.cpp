@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../platform/program_run.h"
+#include "demo_home_run.h"
+
+// --decode: a capture through the receive and decode path at once, checked against
+// the same capture played by the replay TNC in an ordinary run.
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::Outcome;
+using test_support::ReadFile;
+using test_support::RunProgram;
+using test_support::WriteFile;
+
+std::vector<std::string> lines_of(std::string const& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+// The heard stations of a table dump, without the own entries and with every time of
+// hearing blanked: the replay spreads the capture over its hour, decoding takes it
+// all in one moment.
+std::vector<std::string> heard_without_times(std::string const& dump) {
+    static std::regex const stamp_column(R"(^([PLG] [0-9]+ .{10})[0-9]{6})");
+    static std::regex const report_stamp(R"(@[0-9]{6}/)");
+    std::vector<std::string> out;
+    for (std::string const& line : lines_of(dump)) {
+        if (line.size() > 4 && line[2] == '0' && line[3] == ' ') continue;
+        out.push_back(std::regex_replace(std::regex_replace(line, stamp_column, "$1------"), report_stamp, "@------/"));
+    }
+    return out;
+}
+
+class DecodeRun : public test_support::DemoHomeRun {
+protected:
+    std::string Prefix() const override { return "decode_"; }
+};
+
+TEST_F(DecodeRun, DemoCaptureFillsTheTablesAsItsReplayDoes) {
+    Outcome const decoded =
+        RunProgram(VORN_BINARY,
+                   {"--headless", "--home", "home", "--clock", "2024-05-18 08:00:00", "--decode",
+                    "home/CAPTURE/demo.cap", "--dump-tables", "decoded.txt", "--trace", "decoded.trace"},
+                   m_dir);
+    ASSERT_EQ(decoded.exit_code, 0) << decoded.output;
+    EXPECT_EQ(decoded.output, "");   // short: no progress line, nothing sent anywhere
+
+    // The replay TNC plays the capture once over its hour.
+    WriteFile(m_dir / "home" / "PORTS.CFG", "COM1=replay:CAPTURE/demo.cap\n");
+    Outcome const replayed = RunProgram(VORN_BINARY,
+                                        {"--headless", "--home", "home", "--clock", "2024-05-18 08:00:00",
+                                         "--run-for", "3700", "--dump-tables", "replayed.txt"},
+                                        m_dir);
+    ASSERT_EQ(replayed.exit_code, 0) << replayed.output;
+
+    std::vector<std::string> const from_decode = heard_without_times(ReadFile(m_dir / "decoded.txt"));
+    EXPECT_GE(from_decode.size(), 100u);
+    EXPECT_EQ(from_decode, heard_without_times(ReadFile(m_dir / "replayed.txt")));
+
+    // One trace line per capture line that sends text, in order, holds taken off.
+    std::vector<std::string> sent;
+    for (std::string line : lines_of(ReadFile(m_dir / "home" / "CAPTURE" / "demo.cap"))) {
+        if (line.empty() || line[0] == '#') continue;
+        if (line.starts_with("[+")) line.erase(0, line.find(']') + 1);
+        if (!line.empty() && line[0] == ' ') line.erase(0, 1);
+        if (!line.empty()) sent.push_back(line);
+    }
+    std::vector<std::string> traced;
+    for (std::string const& line : lines_of(ReadFile(m_dir / "decoded.trace")))
+        traced.push_back(line.substr(line.find('\t') + 1));
+    EXPECT_EQ(traced, sent);
+}
+
+}  // namespace
