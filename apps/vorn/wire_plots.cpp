@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "station/core/commands.h"
 #include "station/core/station.h"
+#include "station/navigation/gps_options.h"
 #include "station/tracking/tracking.h"
 #include "wire_decode.h"
 #include "wire_map.h"
@@ -134,6 +135,9 @@ void ConnectTracking(station::core::Station& station, station::core::Commands& c
         console.BoxCells(1, 1, 52, 80, colour);
         if (station::IsOn(settings.street_output)) console.TopNote("", 0);
         if (tables.tracked_station >= 0) console.TopNote(tracking::AutoTrackNotice, platform::Yellow);
+        if (station::IsOn(settings.timesync_request)) {
+            console.TopNote(station::navigation::WaitingForGpsTime, platform::LightGreen);
+        }
         tracking::Modes modes;
         modes.dx_cluster = station::IsOn(settings.dx_cluster);
         modes.amtor = station::IsOn(settings.amtor);

@@ -148,3 +148,30 @@ TEST(HeadingRun, InputsHWritesTheOwnCourse) {
 }
 
 }  // namespace
+
+namespace {
+
+// A Timesync request keeps its notice on the map's top row, boxed light green, at every
+// status refresh until the receiver's time arrives (here no receiver ever sends one).
+TEST(TimesyncRun, TheWaitingNoticeStaysUntilTheLock) {
+    fs::path const dir = test_support::TestDir("timesync_run_");
+    fs::copy(DEMO_HOME, dir / "home", fs::copy_options::recursive);
+    test_support::WriteFile(dir / "keys.txt", "<wait 3> <A-s> G T <wait 30>\n");
+    auto const outcome = test_support::RunProgram(
+        VORN_BINARY,
+        {"--headless", "--home", "home", "--clock", "2024-05-18 08:00:00", "--keys", "keys.txt", "--run-for", "20",
+         "--dump-screen", "s.txt", "--screenshot", "s.png"},
+        dir);
+    ASSERT_EQ(outcome.exit_code, 0) << outcome.output;
+    std::string const screen = test_support::ReadFile(dir / "s.txt");
+    EXPECT_EQ(screen.substr(0, screen.find('\n')).find("WAITING FOR NEXT GPS TIME..."), 17u) << screen;
+    int w = 0, h = 0;
+    std::string shot;
+    ASSERT_TRUE(platform::ReadPngIndices((dir / "s.png").string(), w, h, shot));
+    int green = 0;
+    for (size_t i = 0; i < 640 * 14; ++i) green += static_cast<uint8_t>(shot[i]) == platform::LightGreen;
+    EXPECT_GT(green, 200);
+    fs::remove_all(dir);
+}
+
+}  // namespace
