@@ -43,6 +43,8 @@ void ConnectNavigation(core::Station& station, core::Commands& commands, DecodeP
     n.set_trace = [&station](std::string_view procedure) { station.trace.procedure = procedure; };
     n.wait = [&station](double seconds) { station.console.Sleep(seconds); };
     n.store = store;
+    // A LORAN fix names its source in the tag shown with the packet, as ARNAV data does.
+    n.navigation_source = [&data](std::string_view source) { data.decode.trace_tag.assign(source); };
     n.gga_line = [&station](std::string_view text) {
         station.console.Print(station.console.BottomRow() - 2, 1, text, 15);
     };

@@ -205,3 +205,28 @@ TEST_F(ReceiverRun, BadInputOnTheReceiverPortKeepsTheLastGoodFix) {
 }
 
 }  // namespace
+
+namespace {
+
+// A heard LORAN fix names its source in the tag shown with the packet; a GPS fix heard
+// the same way keeps the tag of its step.
+TEST(LoranRun, AHeardLoranFixIsTaggedWithItsSource) {
+    fs::path const dir = test_support::TestDir("loran_run_");
+    fs::copy(DEMO_HOME, dir / "home", fs::copy_options::recursive);
+    test_support::WriteFile(dir / "lor.cap",
+                            "[+5] W7LOR>VORN,WIDE*:$LCGLL,4530.00,N,12240.00,W,120000,A*24\n"
+                            "[+6] W7GPS>VORN,WIDE*:$GPGLL,4530.00,N,12240.00,W,120000,A*3F\n");
+    Outcome const r = test_support::RunProgram(
+        VORN_BINARY,
+        {"--headless", "--home", "home", "--clock", "2024-05-14 12:00:00", "--port", "COM1=replay:lor.cap",
+         "--run-for", "30", "--trace", "t.txt", "--dump-tables", "d.txt"},
+        dir);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    std::string const trace = ReadFile(dir / "t.txt");
+    EXPECT_NE(trace.find("LOR:\tW7LOR>VORN"), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("LOR:\tW7GPS>VORN"), std::string::npos) << trace;
+    EXPECT_NE(ReadFile(dir / "d.txt").find("4530.00N/12240.00W/GLL/NUL/raw*/Last LOR fix"), std::string::npos);
+    fs::remove_all(dir);
+}
+
+}  // namespace
