@@ -1,5 +1,6 @@
 #include "wire_navigation.h"
 
+#include "platform/screen.h"
 #include "station/core/commands.h"
 #include "station/core/station.h"
 #include "station/navigation/arnav.h"
@@ -46,7 +47,12 @@ void ConnectNavigation(core::Station& station, core::Commands& commands, DecodeP
     // A LORAN fix names its source in the tag shown with the packet, as ARNAV data does.
     n.navigation_source = [&data](std::string_view source) { data.decode.trace_tag.assign(source); };
     n.gga_line = [&station](std::string_view text) {
-        station.console.Print(station.console.BottomRow() - 2, 1, text, 15);
+        int const row = station.console.BottomRow() - 2;
+        station.console.Print(row, 1, text, 15);
+        // Underlined in the cell's last pixel row, which the font leaves blank.
+        platform::Screen& screen = station.console.Screen();
+        int const y = row * screen.CellHeight() - 1;
+        screen.Line({0, y}, {8 * static_cast<int>(text.size()) - 1, y}, platform::White);
     };
     n.complete_on_shared_port = [&parts](std::string_view type) { parts.polling.CompleteFix(type); };
 

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "../../platform/program_run.h"
+#include "platform/png.h"
+#include "platform/screen.h"
 
 // Whole runs of the station program with a GPS receiver: on the second port (a play
 // target), in the TNC's lines (single-port mode) and behind the DTR switch of a shared
@@ -140,6 +142,32 @@ TEST_F(ReceiverRun, SentencesAmongTheTncLinesInSinglePortMode) {
     EXPECT_NE(tables.find("/raw*/good RMC Fix"), std::string::npos) << tables;
     EXPECT_NE(tables.find("W1XYZ     141200 !******/4500.00N/12300.00W-heard station"), std::string::npos) << tables;
     EXPECT_FALSE(position_reports(transcript(m_dir / "t.txt")).empty());
+}
+
+// In GGA mode (GPS OPTNS G) each GGA sentence is shown on the third row from the bottom,
+// underlined in white.
+TEST_F(ReceiverRun, GgaModeShowsTheSentenceUnderlined) {
+    Configure("-1,\"COM2:\"", "0,0,\"4800\"", "30,60");
+    test_support::WriteFile(m_dir / "keys.txt", "<wait 3> <A-s> G G <wait 60>\n");
+    Outcome const r = test_support::RunProgram(
+        VORN_BINARY,
+        {"--headless", "--home", "home", "--clock", "2024-05-14 12:00:00", "--run-for", "40", "--keys", "keys.txt",
+         "--port", "COM1=replay:quiet.cap", "--port", "COM2=play:receiver.nmea", "--dump-screen", "screen.txt",
+         "--screenshot", "shot.png"},
+        m_dir);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    std::istringstream screen(ReadFile(m_dir / "screen.txt"));
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(screen, line);) rows.push_back(line);
+    ASSERT_EQ(rows.size(), 25u);
+    EXPECT_EQ(rows[22].rfind(" GGA DATA:  120", 0), 0u) << rows[22];
+    int w = 0, h = 0;
+    std::string shot;
+    ASSERT_TRUE(platform::ReadPngIndices((m_dir / "shot.png").string(), w, h, shot));
+    int const y = 23 * 14 - 1;
+    int white = 0;
+    for (int x = 0; x < 640; ++x) white += static_cast<uint8_t>(shot[static_cast<size_t>(y * 640 + x)]) == platform::White;
+    EXPECT_EQ(white, 640);
 }
 
 TEST_F(ReceiverRun, SharedPortSwitchesOnDtrAndTimesOutWhenTheReceiverIsSilent) {
