@@ -1,9 +1,12 @@
 #include "wire_df.h"
 
+#include <memory>
+
 #include "platform/screen.h"
 #include "station/core/commands.h"
 #include "station/core/station.h"
 #include "station/df/entry.h"
+#include "station/df/omni_plot.h"
 #include "station/transmit/wiring.h"
 #include "wire_plots.h"
 
@@ -94,8 +97,29 @@ void ConnectDf(core::Station& station, core::Commands& commands, DecodeParts& da
 }
 
 void ConnectFadingPlot(core::Station& station, DecodeParts& data, MapParts& map, PlotParts& plots) {
+    // The DF plot of omnidirectional reports: its mode (D, H, N; 0 off) stays in force
+    // for every redraw until P or Space turns it off.
+    auto omni_mode = std::make_shared<char>(0);
+    auto draw_omni = [omni_mode, &data, &map, &plots] {
+        if (*omni_mode == 0 || !map.MapShown()) return;
+        station::plots::Plots& p = plots.plots;
+        p.range_circle_mode = station::plots::ProbabilityPlot;
+        df::OmniDfPlot(data.tables, *omni_mode, [&data, &map](int index, int strength) {
+            station::table::Tables const& tables = data.tables;
+            map.painter.DrwUnit(index, station::symbols::Erase::No, tables.Station(index), tables.Marked(index),
+                                map.painter.switches.filter, strength, station::symbols::Pass::Redraw);
+        });
+        p.range_circle_mode = station::plots::DfsCircles;
+    };
+    Then(map.drawing.hooks.df_plot, draw_omni);
     auto& hook = plots.plots.hooks.df_plot;
-    hook = [first = std::move(hook), &station, &data, &map](char key) {
+    hook = [first = std::move(hook), &station, &data, &map, omni_mode, draw_omni](char key) {
+        if (key == 'D' || key == 'H' || key == 'N') {
+            *omni_mode = key;
+            draw_omni();
+            return;
+        }
+        if (key == 0) *omni_mode = 0;
         if (key != 'F') {
             if (first) first(key);
             return;

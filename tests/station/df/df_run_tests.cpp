@@ -142,3 +142,21 @@ TEST_F(DfRun, FadePointsAtTheCursorAreStoredAsObjects) {
 }
 
 }  // namespace
+
+namespace {
+
+// PLOTS D: two heard omnidirectional reports (strengths 9 and 2) are drawn again with
+// their probability fills, light blue and light red, over the plain map.
+TEST_F(DfRun, OmniReportsAreFilledByThePlot) {
+    std::ofstream(m_dir / "omni.cap") << "[+3] W7FOX>VORN:!4500.00N\\12300.00W\\DFS9130/strong\n"
+                                         "[+4] W7WEAK>VORN:!4455.00N\\12310.00W\\DFS2130/weak\n";
+    Outcome const plain = Run({"COM1=replay:omni.cap"}, "<wait 8> <wait 2>", "12");
+    ASSERT_EQ(plain.exit_code, 0) << plain.output;
+    int const blue = MapPixels(9), red = MapPixels(12);
+    Outcome const plot = Run({"COM1=replay:omni.cap"}, "<wait 8> M P D <wait 2>", "12");
+    ASSERT_EQ(plot.exit_code, 0) << plot.output;
+    EXPECT_GE(MapPixels(9) - blue, 40);
+    EXPECT_GE(MapPixels(12) - red, 20);
+}
+
+}  // namespace
