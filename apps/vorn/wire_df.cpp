@@ -113,10 +113,12 @@ void ConnectFadingPlot(core::Station& station, DecodeParts& data, MapParts& map,
     };
     Then(map.drawing.hooks.df_plot, draw_omni);
     auto& hook = plots.plots.hooks.df_plot;
-    hook = [first = std::move(hook), &station, &data, &map, omni_mode, draw_omni](char key) {
+    hook = [first = std::move(hook), &station, &data, &map, &plots, omni_mode, draw_omni](char key) {
         if (key == 'D' || key == 'H' || key == 'N') {
             *omni_mode = key;
-            draw_omni();
+            // Drawn over the present picture by the redraw without map lines.
+            if (plots.plots.hooks.redraw_without_lines) plots.plots.hooks.redraw_without_lines();
+            else draw_omni();
             return;
         }
         if (key == 0) *omni_mode = 0;

@@ -99,8 +99,11 @@ public:
     void CapGrid();                                // C
     // PHG circles of one entry as the station drawing reaches it; its range in miles.
     float RangeCircle(symbols::RangeCircleEntry const& entry);
-    // Space and a track replay: the circles off.
-    void Reset() { range_circle_mode = CirclesOff; }
+    // Space and the start of a track replay: no circles, and the DF plot off.
+    void Reset() {
+        range_circle_mode = CirclesOff;
+        if (hooks.df_plot) hooks.df_plot(0);
+    }
 
     int CapCount() const { return m_cap_count; }
 

@@ -146,7 +146,8 @@ TEST_F(DfRun, FadePointsAtTheCursorAreStoredAsObjects) {
 namespace {
 
 // PLOTS D: two heard omnidirectional reports (strengths 9 and 2) are drawn again with
-// their probability fills, light blue and light red, over the plain map.
+// their probability fills, light blue and light red, over the present picture; the
+// stations drawn after the plot cover part of them.
 TEST_F(DfRun, OmniReportsAreFilledByThePlot) {
     std::ofstream(m_dir / "omni.cap") << "[+3] W7FOX>VORN:!4500.00N\\12300.00W\\DFS9130/strong\n"
                                          "[+4] W7WEAK>VORN:!4455.00N\\12310.00W\\DFS2130/weak\n";
@@ -155,8 +156,12 @@ TEST_F(DfRun, OmniReportsAreFilledByThePlot) {
     int const blue = MapPixels(9), red = MapPixels(12);
     Outcome const plot = Run({"COM1=replay:omni.cap"}, "<wait 8> M P D <wait 2>", "12");
     ASSERT_EQ(plot.exit_code, 0) << plot.output;
-    EXPECT_GE(MapPixels(9) - blue, 40);
-    EXPECT_GE(MapPixels(12) - red, 20);
+    EXPECT_GE(MapPixels(9) - blue, 20);
+    EXPECT_GE(MapPixels(12) - red, 4);
+    // Space switches the plot off: the next redraws leave the fills out.
+    Outcome const off = Run({"COM1=replay:omni.cap"}, "<wait 8> M P D <wait 1> <Space> <PgDn> <PgUp> <wait 2>", "14");
+    ASSERT_EQ(off.exit_code, 0) << off.output;
+    EXPECT_LT(MapPixels(9) - blue, 10);
 }
 
 }  // namespace
