@@ -56,10 +56,7 @@ void ConnectDf(core::Station& station, core::Commands& commands, DecodeParts& da
         df::HandEntry(station, tables, navigation.nmea.own_course_deg, parts.beam_time_s, entry);
         store_own();
     };
-    commands.vehicle_heading = [&station, &tables, &navigation, store_own](std::string const& answer) {
-        df::VehicleHeading(station, tables, answer, navigation.nmea.own_course_deg);
-        store_own();
-    };
+    // INPUTS H (the vehicle heading the bearings refer to) is wired with tracking.
     // F5: a fade point at the cursor, a live own object stored and drawn like any record.
     commands.fade_point = [&station, &tables, &parts] {
         std::string const answer = station.console.AskLine(df::NewPassQuestion);
