@@ -368,30 +368,30 @@ void Session::Note(std::string_view text, uint8_t colour) {
 namespace {
 
 constexpr std::string_view MapDirectoryLines[] = {
-    "Lists the files that match a file specification, such as MAPS\\*.MAP.",
+    "Lists the files whose names match a pattern, such as MAPS\\*.MAP.",
     "A path may be given in front of the name; * and ? stand for any characters.",
     "The directory of the station program, \\VORN, is the home directory.",
-    "Hit ENTER alone for the default specification.",
+    "Hit ENTER alone for the default pattern.",
 };
 
 }  // namespace
 
-void Session::Directory(std::string_view title, std::string_view default_spec) {
-    Directory(title, MapDirectoryLines, default_spec, {});
+void Session::Directory(std::string_view title, std::string_view default_pattern) {
+    Directory(title, MapDirectoryLines, default_pattern, {});
 }
 
 void Session::Directory(std::string_view title, std::span<std::string_view const> lines,
-                        std::string_view default_spec, std::string_view add_ext) {
+                        std::string_view default_pattern, std::string_view add_ext) {
     platform::Screen& screen = m_io.screen;
     screen.Clear();
     screen.Print(2, 10, title, platform::Yellow);
     int row = 4;
     for (std::string_view line : lines) screen.Print(row++, 5, line);
-    std::string spec = trimmed(m_con.Ask("Enter Filespec for searching the DIRECTORY (" + std::string(default_spec) + ")", row + 1));
+    std::string pattern = trimmed(m_con.Ask("Enter Filespec for searching the DIRECTORY (" + std::string(default_pattern) + ")", row + 1));
     if (m_con.Cut()) return;
-    if (spec.empty()) spec = default_spec;
-    if (!add_ext.empty() && spec.find('.') == std::string::npos) spec += add_ext;
-    std::vector<std::string> const names = m_io.home.List(HomeName(spec));
+    if (pattern.empty()) pattern = default_pattern;
+    if (!add_ext.empty() && pattern.find('.') == std::string::npos) pattern += add_ext;
+    std::vector<std::string> const names = m_io.home.List(HomeName(pattern));
     row += 3;
     int col = 1;
     for (std::string const& name : names) {

@@ -111,10 +111,10 @@ private:
     void Note(std::string_view text, uint8_t colour = platform::White);
     // Tone 1 and a note: the command could not be carried out.
     void Refuse(std::string_view note);
-    void Directory(std::string_view title, std::string_view default_spec);
-    // A directory screen: explanation lines, the file specification asked (add_ext
+    void Directory(std::string_view title, std::string_view default_pattern);
+    // A directory screen: explanation lines, the file name pattern asked (add_ext
     // put on one without a "."), the matching names.
-    void Directory(std::string_view title, std::span<std::string_view const> lines, std::string_view default_spec,
+    void Directory(std::string_view title, std::span<std::string_view const> lines, std::string_view default_pattern,
                    std::string_view add_ext);
 
     // commands
