@@ -34,27 +34,27 @@ namespace {
 // and the map screen, which draws from that table.
 struct Subsystems {
     explicit Subsystems(station::core::Station& station)
-        : data(std::make_unique<vorn::DecodeParts>(station)), map(std::make_unique<vorn::MapParts>(station, *data)),
-          lists(std::make_unique<vorn::ListParts>(station, *data)),
-          transmit(std::make_unique<station::transmit::TransmitParts>(station, data->tables)),
-          cursor(std::make_unique<vorn::CursorParts>(station, *map, *data, *lists)),
-          plots(std::make_unique<vorn::PlotParts>(station, *map)),
-          navigation(std::make_unique<vorn::NavigationParts>(station, *data)),
-          df(std::make_unique<vorn::DfParts>(station, *data, *navigation)),
-          backup(std::make_unique<vorn::BackupParts>(station, *data, *lists)),
-          entry(std::make_unique<vorn::EntryParts>(station, *data)) {}
-    std::unique_ptr<vorn::DecodeParts> data;
-    std::unique_ptr<vorn::MapParts> map;
-    std::unique_ptr<vorn::ListParts> lists;   // message lists and list screens
-    std::unique_ptr<station::transmit::TransmitParts> transmit;
-    std::unique_ptr<vorn::CursorParts> cursor;   // the map cursor, hooking and find
-    std::unique_ptr<vorn::PlotParts> plots;      // the PLOTS menu's aids
-    std::unique_ptr<vorn::NavigationParts> navigation;   // GPS receivers and device polling
-    std::unique_ptr<vorn::DfParts> df;                   // direction finding
-    std::unique_ptr<vorn::BackupParts> backup;   // backup, track history and log files
-    std::unique_ptr<vorn::EntryParts> entry;     // object and position entry, SHOW JUST
-    std::unique_ptr<vorn::WeatherParts> weather;   // made by ConnectSubsystems
-    std::unique_ptr<vorn::DxParts> dx;             // made by ConnectSubsystems
+        : data(std::make_unique<vorn::DecodeSubsystem>(station)), map(std::make_unique<vorn::MapSubsystem>(station, *data)),
+          lists(std::make_unique<vorn::ListSubsystem>(station, *data)),
+          transmit(std::make_unique<station::transmit::TransmitSubsystem>(station, data->tables)),
+          cursor(std::make_unique<vorn::CursorSubsystem>(station, *map, *data, *lists)),
+          plots(std::make_unique<vorn::PlotSubsystem>(station, *map)),
+          navigation(std::make_unique<vorn::NavigationSubsystem>(station, *data)),
+          df(std::make_unique<vorn::DfSubsystem>(station, *data, *navigation)),
+          backup(std::make_unique<vorn::BackupSubsystem>(station, *data, *lists)),
+          entry(std::make_unique<vorn::EntrySubsystem>(station, *data)) {}
+    std::unique_ptr<vorn::DecodeSubsystem> data;
+    std::unique_ptr<vorn::MapSubsystem> map;
+    std::unique_ptr<vorn::ListSubsystem> lists;   // message lists and list screens
+    std::unique_ptr<station::transmit::TransmitSubsystem> transmit;
+    std::unique_ptr<vorn::CursorSubsystem> cursor;   // the map cursor, hooking and find
+    std::unique_ptr<vorn::PlotSubsystem> plots;      // the PLOTS menu's aids
+    std::unique_ptr<vorn::NavigationSubsystem> navigation;   // GPS receivers and device polling
+    std::unique_ptr<vorn::DfSubsystem> df;                   // direction finding
+    std::unique_ptr<vorn::BackupSubsystem> backup;   // backup, track history and log files
+    std::unique_ptr<vorn::EntrySubsystem> entry;     // object and position entry, SHOW JUST
+    std::unique_ptr<vorn::WeatherSubsystem> weather;   // made by ConnectSubsystems
+    std::unique_ptr<vorn::DxSubsystem> dx;             // made by ConnectSubsystems
 };
 
 // Connects the subsystems that live outside the core: decoding (hooks.receive.do_rcv_pkt,
@@ -64,35 +64,35 @@ struct Subsystems {
 // restore_tnc) and the keys (dispatch_key, after_key). Each stays empty until its subsystem
 // is built.
 void ConnectSubsystems(station::core::Station& station, station::core::Commands& commands, platform::Devices& devices,
-                       Subsystems& parts) {
-    vorn::ConnectDecode(station, *parts.data, devices.options.trace);
-    vorn::ConnectGrid(station, *parts.data);
-    vorn::ConnectMap(station, commands, *parts.map);
-        vorn::ConnectLists(station, commands, *parts.data, *parts.lists);
-    vorn::ConnectTelemetry(station, commands, *parts.data, *parts.lists);
-    parts.dx = std::make_unique<vorn::DxParts>(station, *parts.data);
-    vorn::ConnectDx(station, commands, *parts.dx, *parts.data, *parts.lists, *parts.map);
+                       Subsystems& subsystems) {
+    vorn::ConnectDecode(station, *subsystems.data, devices.options.trace);
+    vorn::ConnectGrid(station, *subsystems.data);
+    vorn::ConnectMap(station, commands, *subsystems.map);
+        vorn::ConnectLists(station, commands, *subsystems.data, *subsystems.lists);
+    vorn::ConnectTelemetry(station, commands, *subsystems.data, *subsystems.lists);
+    subsystems.dx = std::make_unique<vorn::DxSubsystem>(station, *subsystems.data);
+    vorn::ConnectDx(station, commands, *subsystems.dx, *subsystems.data, *subsystems.lists, *subsystems.map);
     // The scheduler and the TNC link; the message lists send and retry through it.
-    station::transmit::Connect(station, commands, *parts.transmit, &parts.data->decode, &parts.lists->messages);
-    vorn::ConnectCursor(station, commands, *parts.map, *parts.lists, *parts.cursor);
-    vorn::ConnectPlots(station, commands, *parts.map, *parts.plots);
-    vorn::ConnectNavigation(station, commands, *parts.data, *parts.navigation);
-    vorn::ConnectDf(station, commands, *parts.data, *parts.navigation, *parts.map, *parts.transmit, *parts.df);
-    vorn::ConnectFadingPlot(station, *parts.data, *parts.map, *parts.plots);
-    vorn::ConnectTracking(station, commands, *parts.map, *parts.navigation);
-    vorn::ConnectBackup(station, commands, *parts.data, *parts.map, *parts.lists, *parts.backup);
+    station::transmit::Connect(station, commands, *subsystems.transmit, &subsystems.data->decode, &subsystems.lists->messages);
+    vorn::ConnectCursor(station, commands, *subsystems.map, *subsystems.lists, *subsystems.cursor);
+    vorn::ConnectPlots(station, commands, *subsystems.map, *subsystems.plots);
+    vorn::ConnectNavigation(station, commands, *subsystems.data, *subsystems.navigation);
+    vorn::ConnectDf(station, commands, *subsystems.data, *subsystems.navigation, *subsystems.map, *subsystems.transmit, *subsystems.df);
+    vorn::ConnectFadingPlot(station, *subsystems.data, *subsystems.map, *subsystems.plots);
+    vorn::ConnectTracking(station, commands, *subsystems.map, *subsystems.navigation);
+    vorn::ConnectBackup(station, commands, *subsystems.data, *subsystems.map, *subsystems.lists, *subsystems.backup);
     // The replay's G draws the CAP grid; a replay starts with the range circles off.
-    station::plots::Plots& plots = parts.plots->plots;
-    parts.backup->replay.hooks.grid = [&plots] { plots.CapGrid(); };
-    vorn::Then(parts.backup->replay.hooks.keep_view, [&plots] { plots.Reset(); });
-    vorn::ConnectEntry(station, commands, *parts.map, *parts.lists, *parts.transmit, *parts.cursor,
-                       *parts.entry);
-    vorn::ConnectEntryDf(station, *parts.navigation, *parts.transmit, *parts.df, *parts.entry);
-    parts.weather = std::make_unique<vorn::WeatherParts>(station, *parts.data);
-    vorn::ConnectWeather(station, commands, *parts.weather, *parts.data, *parts.map, *parts.transmit,
-                         *parts.cursor);
-    vorn::ConnectSetup(station, commands, *parts.data, *parts.map, *parts.transmit);
-    vorn::ConnectTerminal(station, commands, *parts.data);
+    station::plots::Plots& plots = subsystems.plots->plots;
+    subsystems.backup->replay.hooks.grid = [&plots] { plots.CapGrid(); };
+    vorn::Then(subsystems.backup->replay.hooks.keep_view, [&plots] { plots.Reset(); });
+    vorn::ConnectEntry(station, commands, *subsystems.map, *subsystems.lists, *subsystems.transmit, *subsystems.cursor,
+                       *subsystems.entry);
+    vorn::ConnectEntryDf(station, *subsystems.navigation, *subsystems.transmit, *subsystems.df, *subsystems.entry);
+    subsystems.weather = std::make_unique<vorn::WeatherSubsystem>(station, *subsystems.data);
+    vorn::ConnectWeather(station, commands, *subsystems.weather, *subsystems.data, *subsystems.map, *subsystems.transmit,
+                         *subsystems.cursor);
+    vorn::ConnectSetup(station, commands, *subsystems.data, *subsystems.map, *subsystems.transmit);
+    vorn::ConnectTerminal(station, commands, *subsystems.data);
 }
 
 // --dump-tables and --trace, written through the subsystems that own the tables and the
@@ -115,8 +115,8 @@ int RunVorn(platform::Devices& devices) {
     station::core::Commands commands;
     station::core::Keys keys(station, commands);
     keys.Attach();
-    Subsystems parts(station);
-    ConnectSubsystems(station, commands, devices, parts);
+    Subsystems subsystems(station);
+    ConnectSubsystems(station, commands, devices, subsystems);
     int const code = devices.options.decode.empty() ? station.Run() : vorn::DecodeCapture(station, devices.options.decode);
     WriteRunOutputs(station, devices.options);
     return code;

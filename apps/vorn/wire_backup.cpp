@@ -15,7 +15,7 @@ namespace vorn {
 namespace backup = station::backup;
 namespace table = station::table;
 
-BackupParts::BackupParts(station::core::Station& station, DecodeParts& data, ListParts& lists)
+BackupSubsystem::BackupSubsystem(station::core::Station& station, DecodeSubsystem& data, ListSubsystem& lists)
     : files(station.console, station.machine.home, station.settings, station.run, data.tables, lists.messages),
       replay(station.console, station.machine.home, station.settings, station.run, data.tables) {}
 
@@ -23,7 +23,7 @@ namespace {
 
 // The replay on the map screen: each record drawn as a tracked station; with a call
 // to follow, the view moves to the station when it leaves the map.
-void connect_replay(station::core::Station& station, MapParts& map, backup::Replay& replay) {
+void connect_replay(station::core::Station& station, MapSubsystem& map, backup::Replay& replay) {
     namespace symbols = station::symbols;
     struct Kept {
         station::map::View view;
@@ -67,9 +67,9 @@ void connect_replay(station::core::Station& station, MapParts& map, backup::Repl
 
 }  // namespace
 
-void ConnectBackup(station::core::Station& station, station::core::Commands& commands, DecodeParts& data,
-                   MapParts& map, ListParts& lists, BackupParts& parts) {
-    backup::Files& files = parts.files;
+void ConnectBackup(station::core::Station& station, station::core::Commands& commands, DecodeSubsystem& data,
+                   MapSubsystem& map, ListSubsystem& lists, BackupSubsystem& subsystem) {
+    backup::Files& files = subsystem.files;
     station::core::StationHooks& hooks = station.hooks;
     table::Tables& tables = data.tables;
 
@@ -119,17 +119,17 @@ void ConnectBackup(station::core::Station& station, station::core::Commands& com
     Then(tables.hooks.beacon_log_full, [&files] { files.BeaconLogFull(); });
 
     // ---- the replay
-    connect_replay(station, map, parts.replay);
+    connect_replay(station, map, subsystem.replay);
     // Logged receiver lines of a ".DOS" file become records; each replay starts afresh.
     auto conversion = std::make_shared<std::optional<station::navigation::ReplayConversion>>();
-    Then(parts.replay.hooks.keep_view, [&station, conversion] { conversion->emplace(station.machine.clock, station.settings); });
-    parts.replay.hooks.nmea_record = [&station, &tables, conversion](std::string_view line) -> std::optional<station::StationRecord> {
+    Then(subsystem.replay.hooks.keep_view, [&station, conversion] { conversion->emplace(station.machine.clock, station.settings); });
+    subsystem.replay.hooks.nmea_record = [&station, &tables, conversion](std::string_view line) -> std::optional<station::StationRecord> {
         if (!*conversion) conversion->emplace(station.machine.clock, station.settings);
         auto text = (*conversion)->Convert(line, tables.clock_texts.receipt_stamp);
         if (!text) return std::nullopt;
         return station::StationRecord(*text);
     };
-    commands.replay_tracks = [&parts] { parts.replay.Run(); };
+    commands.replay_tracks = [&subsystem] { subsystem.replay.Run(); };
 
     // ---- keys
     commands.files_menu = [&files] { files.Menu(); };

@@ -10,14 +10,14 @@ struct Commands;
 
 namespace vorn {
 
-struct DecodeParts;
-class MapParts;
-struct ListParts;
+struct DecodeSubsystem;
+class MapSubsystem;
+struct ListSubsystem;
 
 // The backup file, the shared data file of a net, the track history and beacon log
 // files and the FILES menu, made once for the run.
-struct BackupParts {
-    BackupParts(station::core::Station& station, DecodeParts& data, ListParts& lists);
+struct BackupSubsystem {
+    BackupSubsystem(station::core::Station& station, DecodeSubsystem& data, ListSubsystem& lists);
     station::backup::Files files;
     station::backup::Replay replay;
 };
@@ -25,7 +25,7 @@ struct BackupParts {
 // Fills the backup hooks of start-up and quitting (load_backup, save_backup), the
 // housekeeping pass (shared_data_save, log_save), close_files, the table's track
 // history and beacon log hooks, and the FILES menu.
-void ConnectBackup(station::core::Station& station, station::core::Commands& commands, DecodeParts& data,
-                   MapParts& map, ListParts& lists, BackupParts& parts);
+void ConnectBackup(station::core::Station& station, station::core::Commands& commands, DecodeSubsystem& data,
+                   MapSubsystem& map, ListSubsystem& lists, BackupSubsystem& subsystem);
 
 }  // namespace vorn

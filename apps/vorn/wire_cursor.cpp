@@ -13,7 +13,7 @@ namespace vorn {
 
 namespace map = station::map;
 
-CursorParts::CursorParts(station::core::Station& station, MapParts& map, DecodeParts& data, ListParts& lists)
+CursorSubsystem::CursorSubsystem(station::core::Station& station, MapSubsystem& map, DecodeSubsystem& data, ListSubsystem& lists)
     : cursor(station.machine.screen, station.cursor_image, map.view, map.projection, station.settings, station.run),
       hooking(cursor, station.machine.screen, data.tables, map.view, station.run),
       commands(cursor, hooking, station.machine.screen, data.tables, lists.screens, map.view, station.settings,
@@ -22,9 +22,9 @@ CursorParts::CursorParts(station::core::Station& station, MapParts& map, DecodeP
     cursor.trace_tag = &station.trace.trace_tag;
 }
 
-void ConnectCursor(station::core::Station& station, station::core::Commands& commands, MapParts& map,
-                   ListParts& lists, CursorParts& parts) {
-    station::cursor::MapCursor& cursor = parts.cursor;
+void ConnectCursor(station::core::Station& station, station::core::Commands& commands, MapSubsystem& map,
+                   ListSubsystem& lists, CursorSubsystem& subsystem) {
+    station::cursor::MapCursor& cursor = subsystem.cursor;
     station::RunState& run = station.run;
 
     // Every redraw puts the cursor on the view centre and draws it with its read-out.
@@ -45,8 +45,8 @@ void ConnectCursor(station::core::Station& station, station::core::Commands& com
     Then(commands.clear_scroll_mark, [&cursor] { cursor.CloseHelp(); });
 
     // ---- hooking and the hooked station
-    station::cursor::Hooking& hooking = parts.hooking;
-    station::cursor::HookedCommands& hooked = parts.commands;
+    station::cursor::Hooking& hooking = subsystem.hooking;
+    station::cursor::HookedCommands& hooked = subsystem.commands;
     station::table::Tables& tables = map.Data().tables;
     map.drawing.hooks.show_hooked = [&hooking] { hooking.ShowCurrent(); };
     Then(tables.hooks.station_deleted, [&hooking](int index) { hooking.EntryDeleted(index); });

@@ -9,14 +9,14 @@ struct Commands;
 
 namespace vorn {
 
-class MapParts;
-struct DecodeParts;
-struct ListParts;
+class MapSubsystem;
+struct DecodeSubsystem;
+struct ListSubsystem;
 
 // The map cursor of the running station, over the map screen's view and projection,
 // the hooking of stations with it and the commands on a hooked station.
-struct CursorParts {
-    CursorParts(station::core::Station& station, MapParts& map, DecodeParts& data, ListParts& lists);
+struct CursorSubsystem {
+    CursorSubsystem(station::core::Station& station, MapSubsystem& map, DecodeSubsystem& data, ListSubsystem& lists);
 
     station::cursor::MapCursor cursor;
     station::cursor::Hooking hooking;
@@ -29,7 +29,7 @@ struct CursorParts {
 // Enter on the lists), OPERATIONS Find, the list screens' cursor row, the table's
 // moves of the hooked station, and the mouse on the map: the pointer moves the
 // cursor and a left click hooks.
-void ConnectCursor(station::core::Station& station, station::core::Commands& commands, MapParts& map,
-                   ListParts& lists, CursorParts& parts);
+void ConnectCursor(station::core::Station& station, station::core::Commands& commands, MapSubsystem& map,
+                   ListSubsystem& lists, CursorSubsystem& subsystem);
 
 }  // namespace vorn

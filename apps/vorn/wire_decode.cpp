@@ -15,7 +15,7 @@ namespace table = station::table;
 // The settings hold the own records as the configuration file reads and writes them;
 // the tables hold them for everything that runs. Whichever side changed since the
 // last look wins, the settings first: start-up, the first-time setup and the
-// navigation start change the settings, the running parts change the tables, and
+// navigation start change the settings, the running subsystems change the tables, and
 // the SAVE dialogue writes the settings.
 template <typename Record>
 void sync_record(Record& in_settings, Record& in_table, Record& last) {
@@ -38,10 +38,10 @@ constexpr double TraceWriteEvery_s = 1;
 
 // Writes what the trace holds. A failed write is reported at the end of the run, not in
 // the middle of decoding a line.
-void write_trace_lines(DecodeParts& parts) {
-    parts.trace_out << parts.trace_lines;
-    parts.trace_out.flush();
-    parts.trace_lines.clear();
+void write_trace_lines(DecodeSubsystem& subsystem) {
+    subsystem.trace_out << subsystem.trace_lines;
+    subsystem.trace_out.flush();
+    subsystem.trace_lines.clear();
 }
 
 station::tnc::ReceiveOutcome outcome_of(station::decode::Received&& r) {
@@ -58,43 +58,43 @@ station::tnc::ReceiveOutcome outcome_of(station::decode::Received&& r) {
 
 }  // namespace
 
-DecodeParts::DecodeParts(core::Station& station)
+DecodeSubsystem::DecodeSubsystem(core::Station& station)
     : tables(station.settings), decode(station.settings, tables, station.machine.clock) {}
 
-void TakeOwnRecords(core::Station& station, DecodeParts& parts) {
+void TakeOwnRecords(core::Station& station, DecodeSubsystem& subsystem) {
     station::Settings& s = station.settings;
-    sync_record(s.own_record, parts.tables.Station(0), parts.last_own);
-    sync_record(s.beacon_record, parts.tables.Latest(0), parts.last_beacon);
+    sync_record(s.own_record, subsystem.tables.Station(0), subsystem.last_own);
+    sync_record(s.beacon_record, subsystem.tables.Latest(0), subsystem.last_beacon);
 }
 
-void ConnectDecode(core::Station& station, DecodeParts& parts, std::string const& trace_path) {
+void ConnectDecode(core::Station& station, DecodeSubsystem& subsystem, std::string const& trace_path) {
     core::StationHooks& hooks = station.hooks;
     bool const keep_trace = !trace_path.empty();
-    if (keep_trace) parts.trace_out.open(trace_path, std::ios::binary | std::ios::trunc);
-    table::Tables& tables = parts.tables;
+    if (keep_trace) subsystem.trace_out.open(trace_path, std::ios::binary | std::ios::trunc);
+    table::Tables& tables = subsystem.tables;
 
-    Then(hooks.create_tables, [&station, &parts] { TakeOwnRecords(station, parts); });
-    Then(hooks.clock_stamps, [&station, &parts] {
-        parts.tables.clock_texts = station.clock_texts;
-        TakeOwnRecords(station, parts);
+    Then(hooks.create_tables, [&station, &subsystem] { TakeOwnRecords(station, subsystem); });
+    Then(hooks.clock_stamps, [&station, &subsystem] {
+        subsystem.tables.clock_texts = station.clock_texts;
+        TakeOwnRecords(station, subsystem);
     });
     Then(hooks.hourly_tick, [&station, &tables] { tables.HourTick(static_cast<int>(station.Now() / 3600) % 24); });
 
-    station::decode::Hooks& d = parts.decode.hooks;
+    station::decode::Hooks& d = subsystem.decode.hooks;
     d.set_trace = [&station](std::string_view procedure) { station.trace.procedure = procedure; };
     d.beep = [&station](int signal) { station.console.Beep(signal); };
 
-    hooks.receive.do_rcv_pkt = [&station, &parts, keep_trace](std::string const& heard) {
+    hooks.receive.do_rcv_pkt = [&station, &subsystem, keep_trace](std::string const& heard) {
         std::string line = heard;
-        station::decode::Received r = station::decode::DoRcvPkt(parts.decode, line);
+        station::decode::Received r = station::decode::DoRcvPkt(subsystem.decode, line);
         station.trace.trace_tag = r.trace_tag;
         station.trace.station_index = r.station_index;
         if (keep_trace) {
-            station::decode::AppendTrace(parts.trace_lines, r.trace_tag, heard);
+            station::decode::AppendTrace(subsystem.trace_lines, r.trace_tag, heard);
             double const now_s = station.machine.clock.Uptime();
-            if (parts.trace_lines.size() >= TraceBuffer || now_s - parts.trace_written_s >= TraceWriteEvery_s) {
-                parts.trace_written_s = now_s;
-                write_trace_lines(parts);
+            if (subsystem.trace_lines.size() >= TraceBuffer || now_s - subsystem.trace_written_s >= TraceWriteEvery_s) {
+                subsystem.trace_written_s = now_s;
+                write_trace_lines(subsystem);
             }
         }
         return outcome_of(std::move(r));
@@ -115,9 +115,9 @@ void ConnectDecode(core::Station& station, DecodeParts& parts, std::string const
         write_text(path, text);
     };
     if (keep_trace)
-        hooks.write_trace = [&parts](std::string const& path) {
-            write_trace_lines(parts);
-            if (!parts.trace_out) throw platform::RunError{platform::ErrorNumber::DeviceIo, path};
+        hooks.write_trace = [&subsystem](std::string const& path) {
+            write_trace_lines(subsystem);
+            if (!subsystem.trace_out) throw platform::RunError{platform::ErrorNumber::DeviceIo, path};
         };
 }
 

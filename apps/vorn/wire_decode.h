@@ -28,8 +28,8 @@ void Then(Hook& hook, Step step) {
 
 // The station table and the decoding of heard lines, made once for the run. The
 // other wiring (map, lists, transmit) works on these same tables.
-struct DecodeParts {
-    explicit DecodeParts(station::core::Station& station);
+struct DecodeSubsystem {
+    explicit DecodeSubsystem(station::core::Station& station);
 
     station::table::Tables tables;
     station::decode::DecodeContext decode;
@@ -47,10 +47,10 @@ struct DecodeParts {
 // write_trace. The table's drawing hooks stay with the map wiring.
 // The trace goes to trace_path as the run goes (at least every second of program time,
 // so a flood cannot fill memory with it); none when the path is empty.
-void ConnectDecode(station::core::Station& station, DecodeParts& parts, std::string const& trace_path);
+void ConnectDecode(station::core::Station& station, DecodeSubsystem& subsystem, std::string const& trace_path);
 
 // The own station record and beacon text of the settings and entries 0 of the
 // tables: the side that changed since the last look is copied to the other.
-void TakeOwnRecords(station::core::Station& station, DecodeParts& parts);
+void TakeOwnRecords(station::core::Station& station, DecodeSubsystem& subsystem);
 
 }  // namespace vorn

@@ -15,7 +15,7 @@ namespace vorn {
 namespace core = station::core;
 namespace df = station::df;
 
-DfParts::DfParts(core::Station& station, DecodeParts& data, NavigationParts& navigation)
+DfSubsystem::DfSubsystem(core::Station& station, DecodeSubsystem& data, NavigationSubsystem& navigation)
     : reader(station.settings, data.tables, navigation.nmea.own_course_deg) {}
 
 namespace {
@@ -25,15 +25,15 @@ constexpr int FixRadius = 6;
 
 }  // namespace
 
-void ConnectDf(core::Station& station, core::Commands& commands, DecodeParts& data, NavigationParts& navigation,
-               MapParts& map, station::transmit::TransmitParts& transmit, DfParts& parts) {
+void ConnectDf(core::Station& station, core::Commands& commands, DecodeSubsystem& data, NavigationSubsystem& navigation,
+               MapSubsystem& map, station::transmit::TransmitSubsystem& transmit, DfSubsystem& subsystem) {
     station::table::Tables& tables = data.tables;
     auto store_own = [&station, &tables] {
         if (station.hooks.receive.station_display_update)
             station.hooks.receive.station_display_update(0, tables.Station(0));
     };
 
-    df::ReaderHooks& h = parts.reader.hooks;
+    df::ReaderHooks& h = subsystem.reader.hooks;
     h.beep = [&station](int signal) { station.console.Beep(signal); };
     h.prompt_note = [&station](std::string_view text) {
         station.console.PromptBox();
@@ -43,8 +43,8 @@ void ConnectDf(core::Station& station, core::Commands& commands, DecodeParts& da
     h.pause = [&station](double seconds) { station.console.Sleep(seconds); };
     h.report_due = [&station, &tables] { tables.own_schedule.next_position_s = station.Now(); };
     if (!station.hooks.read_df)
-        station.hooks.read_df = [&parts](platform::SerialPort& port, int mode, float since_s) {
-            parts.reader.Read(port, mode, since_s);
+        station.hooks.read_df = [&subsystem](platform::SerialPort& port, int mode, float since_s) {
+            subsystem.reader.Read(port, mode, since_s);
         };
 
     df::EntryHooks entry;
@@ -52,16 +52,16 @@ void ConnectDf(core::Station& station, core::Commands& commands, DecodeParts& da
         transmit.transmitter.PowerHeightGain(station::transmit::SignalField::Dfs);
     };
     entry.report_now = [&transmit] { transmit.transmitter.OwnStationEdited(); };
-    commands.df_bearing = [&station, &tables, &navigation, &parts, entry, store_own] {
-        df::HandEntry(station, tables, navigation.nmea.own_course_deg, parts.beam_time_s, entry);
+    commands.df_bearing = [&station, &tables, &navigation, &subsystem, entry, store_own] {
+        df::HandEntry(station, tables, navigation.nmea.own_course_deg, subsystem.beam_time_s, entry);
         store_own();
     };
     // INPUTS H (the vehicle heading the bearings refer to) is wired with tracking.
     // F5: a fade point at the cursor, a live own object stored and drawn like any record.
-    commands.fade_point = [&station, &tables, &parts] {
+    commands.fade_point = [&station, &tables, &subsystem] {
         std::string const answer = station.console.AskLine(df::NewPassQuestion);
         station::StationRecord const r =
-            df::FadePointRecord(parts.fade, !answer.empty() && answer[0] == 'Y', tables.Station(0).Get({1, 10}),
+            df::FadePointRecord(subsystem.fade, !answer.empty() && answer[0] == 'Y', tables.Station(0).Get({1, 10}),
                                 tables.clock_texts, station.run.cursor_position);
         std::string_view const name = r.Get({1, 10});
         int i = tables.FindStation(name);
@@ -69,7 +69,7 @@ void ConnectDf(core::Station& station, core::Commands& commands, DecodeParts& da
         if (i < 1 || !tables.StoreRecord(i, r)) return;
         if (station.hooks.receive.station_display_update) station.hooks.receive.station_display_update(i, r);
     };
-    Then(station.hooks.hourly_tick, [&station, &tables, &parts] { df::BeamExpiry(tables, parts.beam_time_s, station.Now()); });
+    Then(station.hooks.hourly_tick, [&station, &tables, &subsystem] { df::BeamExpiry(tables, subsystem.beam_time_s, station.Now()); });
 
     // The own DF symbol points along the vehicle heading; where bearings cross, a ring.
     map.painter.read_switches = [first = std::move(map.painter.read_switches),
@@ -93,7 +93,7 @@ void ConnectDf(core::Station& station, core::Commands& commands, DecodeParts& da
     });
 }
 
-void ConnectFadingPlot(core::Station& station, DecodeParts& data, MapParts& map, PlotParts& plots) {
+void ConnectFadingPlot(core::Station& station, DecodeSubsystem& data, MapSubsystem& map, PlotSubsystem& plots) {
     // The DF plot of omnidirectional reports: its mode (D, H, N; 0 off) stays in force
     // for every redraw until P or Space turns it off.
     auto omni_mode = std::make_shared<char>(0);

@@ -11,14 +11,14 @@ class Station;
 struct Commands;
 }  // namespace station::core
 namespace station::transmit {
-struct TransmitParts;
+struct TransmitSubsystem;
 }
 
 namespace vorn {
 
 // The DF unit's reader and the state of a hand-entered bearing.
-struct DfParts {
-    DfParts(station::core::Station& station, DecodeParts& data, NavigationParts& navigation);
+struct DfSubsystem {
+    DfSubsystem(station::core::Station& station, DecodeSubsystem& data, NavigationSubsystem& navigation);
     station::df::Reader reader;
     float beam_time_s = 0;   // a temporary hand bearing's clock; 0 none
     station::df::FadePoints fade;          // the F5 fade points: pass and point number
@@ -26,12 +26,12 @@ struct DfParts {
 
 // The reader behind the device polling's DF hook, the INPUTS D and H answers, the
 // hourly expiry of a hand bearing, and the crossings of bearings on the map.
-void ConnectDf(station::core::Station& station, station::core::Commands& commands, DecodeParts& data,
-               NavigationParts& navigation, MapParts& map, station::transmit::TransmitParts& transmit, DfParts& parts);
+void ConnectDf(station::core::Station& station, station::core::Commands& commands, DecodeSubsystem& data,
+               NavigationSubsystem& navigation, MapSubsystem& map, station::transmit::TransmitSubsystem& transmit, DfSubsystem& subsystem);
 
-struct PlotParts;
+struct PlotSubsystem;
 
 // The PLOTS menu's F: the fading DF plot over the present picture.
-void ConnectFadingPlot(station::core::Station& station, DecodeParts& data, MapParts& map, PlotParts& plots);
+void ConnectFadingPlot(station::core::Station& station, DecodeSubsystem& data, MapSubsystem& map, PlotSubsystem& plots);
 
 }  // namespace vorn

@@ -19,7 +19,7 @@ constexpr float MapLeft_px = 8;
 constexpr float MapRight_px = 616;
 
 // Alt-A: every prefix of the table that falls inside the map area, at its text cell.
-void show_prefixes(station::core::Station& station, dx::Cluster& cluster, MapParts& map) {
+void show_prefixes(station::core::Station& station, dx::Cluster& cluster, MapSubsystem& map) {
     station::core::Console& console = station.console;
     platform::Screen& screen = console.Screen();
     int const rows = screen.TextRows();
@@ -38,12 +38,12 @@ void show_prefixes(station::core::Station& station, dx::Cluster& cluster, MapPar
 
 }  // namespace
 
-DxParts::DxParts(station::core::Station& station, DecodeParts& data)
+DxSubsystem::DxSubsystem(station::core::Station& station, DecodeSubsystem& data)
     : cluster(station.settings, data.tables, station.machine.home) {}
 
-void ConnectDx(station::core::Station& station, station::core::Commands& commands, DxParts& parts, DecodeParts& data,
-               ListParts& lists, MapParts& map) {
-    dx::Cluster& cluster = parts.cluster;
+void ConnectDx(station::core::Station& station, station::core::Commands& commands, DxSubsystem& subsystem, DecodeSubsystem& data,
+               ListSubsystem& lists, MapSubsystem& map) {
+    dx::Cluster& cluster = subsystem.cluster;
     station::decode::Hooks& d = data.decode.hooks;
     d.dx_mail = [&cluster](std::string_view line) { return cluster.TakeMailLine(line); };
     d.dx_packet = [&cluster](std::string_view line, station::decode::Received& out) { cluster.TakePacket(line, out); };

@@ -31,13 +31,13 @@ std::string ask_key(station::core::Console& console, std::string_view prompt) {
 
 }  // namespace
 
-EntryParts::EntryParts(station::core::Station& station, DecodeParts& data)
+EntrySubsystem::EntrySubsystem(station::core::Station& station, DecodeSubsystem& data)
     : entry(station.console, station.settings, station.run, data.tables) {}
 
-void ConnectEntry(station::core::Station& station, station::core::Commands& commands, MapParts& map,
-                  ListParts& lists, station::transmit::TransmitParts& transmit, CursorParts& cursor,
-                  EntryParts& parts) {
-    station::entry::Entry& entry = parts.entry;
+void ConnectEntry(station::core::Station& station, station::core::Commands& commands, MapSubsystem& map,
+                  ListSubsystem& lists, station::transmit::TransmitSubsystem& transmit, CursorSubsystem& cursor,
+                  EntrySubsystem& subsystem) {
+    station::entry::Entry& entry = subsystem.entry;
     station::table::Tables& tables = map.Data().tables;
     station::core::Console& console = station.console;
 
@@ -102,10 +102,10 @@ void ConnectEntry(station::core::Station& station, station::core::Commands& comm
     };
 }
 
-void ConnectEntryDf(station::core::Station& station, NavigationParts& navigation,
-                    station::transmit::TransmitParts& transmit, DfParts& df, EntryParts& parts) {
+void ConnectEntryDf(station::core::Station& station, NavigationSubsystem& navigation,
+                    station::transmit::TransmitSubsystem& transmit, DfSubsystem& df, EntrySubsystem& subsystem) {
     station::table::Tables& tables = transmit.tables;
-    parts.entry.hooks.df_entry = [&station, &tables, &navigation, &transmit, &df](station::StationRecord& r) {
+    subsystem.entry.hooks.df_entry = [&station, &tables, &navigation, &transmit, &df](station::StationRecord& r) {
         // The hand bearing and the signal-strength questions write the own record; the
         // working copy stands in for it while they run, so nothing is kept unless the
         // entry is confirmed (which also makes the report due).

@@ -8,31 +8,31 @@ class Station;
 struct Commands;
 }  // namespace station::core
 namespace station::transmit {
-struct TransmitParts;
+struct TransmitSubsystem;
 }
 
 namespace vorn {
 
-struct DecodeParts;
-class MapParts;
-struct ListParts;
-struct CursorParts;
-struct DfParts;
-struct NavigationParts;
+struct DecodeSubsystem;
+class MapSubsystem;
+struct ListSubsystem;
+struct CursorSubsystem;
+struct DfSubsystem;
+struct NavigationSubsystem;
 
 // The object and position entry and the SHOW JUST filter, made once for the run.
-struct EntryParts {
-    EntryParts(station::core::Station& station, DecodeParts& data);
+struct EntrySubsystem {
+    EntrySubsystem(station::core::Station& station, DecodeSubsystem& data);
     station::entry::Entry entry;
 };
 
 // Fills INPUTS A, M, S and U, Insert with a station hooked, the P-List's Edit, the J
 // key with the map's SHOW JUST notice and the POSITS list's symbol group.
-void ConnectEntry(station::core::Station& station, station::core::Commands& commands, MapParts& map,
-                  ListParts& lists, station::transmit::TransmitParts& transmit, CursorParts& cursor,
-                  EntryParts& parts);
+void ConnectEntry(station::core::Station& station, station::core::Commands& commands, MapSubsystem& map,
+                  ListSubsystem& lists, station::transmit::TransmitSubsystem& transmit, CursorSubsystem& cursor,
+                  EntrySubsystem& subsystem);
 // The DF symbol's step of the entry: the hand bearing (or signal strength) questions.
-void ConnectEntryDf(station::core::Station& station, NavigationParts& navigation,
-                    station::transmit::TransmitParts& transmit, DfParts& df, EntryParts& parts);
+void ConnectEntryDf(station::core::Station& station, NavigationSubsystem& navigation,
+                    station::transmit::TransmitSubsystem& transmit, DfSubsystem& df, EntrySubsystem& subsystem);
 
 }  // namespace vorn

@@ -8,7 +8,7 @@
 
 namespace vorn {
 
-void ConnectGrid(station::core::Station& station, DecodeParts& data) {
+void ConnectGrid(station::core::Station& station, DecodeSubsystem& data) {
     station::Settings const& settings = station.settings;
     station::decode::Hooks& d = data.decode.hooks;
     d.grid_square = [&settings, &d](std::string_view line, int start, std::string_view call) {

@@ -6,10 +6,10 @@ class Station;
 
 namespace vorn {
 
-struct DecodeParts;
+struct DecodeSubsystem;
 
 // Fills decoding's grid-square hook with parseGdSq: grid reports, grid-in-destination
 // mode, and the Morse announcement of a square while Morse is on.
-void ConnectGrid(station::core::Station& station, DecodeParts& data);
+void ConnectGrid(station::core::Station& station, DecodeSubsystem& data);
 
 }  // namespace vorn

@@ -37,14 +37,14 @@ using Action = station::core::Commands::Action;
 
 }  // namespace
 
-ListParts::ListParts(station::core::Station& station, DecodeParts& data)
+ListSubsystem::ListSubsystem(station::core::Station& station, DecodeSubsystem& data)
     : messages(data.decode), screens(station.console, station.settings, station.run, data.tables, messages,
                                      station.book.view) {}
 
-void ConnectLists(station::core::Station& station, station::core::Commands& commands, DecodeParts& data,
-                  ListParts& parts) {
-    decode::Messages& m = parts.messages;
-    lists::ListScreens& screens = parts.screens;
+void ConnectLists(station::core::Station& station, station::core::Commands& commands, DecodeSubsystem& data,
+                  ListSubsystem& subsystem) {
+    decode::Messages& m = subsystem.messages;
+    lists::ListScreens& screens = subsystem.screens;
     station::table::Tables& tables = data.tables;
     station::RunState& run = station.run;
 

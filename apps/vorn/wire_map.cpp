@@ -15,38 +15,38 @@ namespace map = station::map;
 namespace symbols = station::symbols;
 namespace table = station::table;
 
-MapParts::MapParts(station::core::Station& station, DecodeParts& data)
+MapSubsystem::MapSubsystem(station::core::Station& station, DecodeSubsystem& data)
     : drawing(station.machine.screen, station.settings, station.run, view, projection, draw),
       keys(maps, *this, drawing, station.settings, filter, station.settings.map_list_name),
       painter(station.machine.screen, projection, station.settings, &station.trace),
       m_station(station),
       m_data(data) {}
 
-platform::Screen& MapParts::Screen() { return m_station.machine.screen; }
-platform::Home const& MapParts::Home() const { return m_station.machine.home; }
-void MapParts::Pause(double seconds) { m_station.console.Sleep(seconds); }
-void MapParts::EndProgram() { throw station::core::ProgramEnd{1}; }
-void MapParts::Report(std::string const& line) {
+platform::Screen& MapSubsystem::Screen() { return m_station.machine.screen; }
+platform::Home const& MapSubsystem::Home() const { return m_station.machine.home; }
+void MapSubsystem::Pause(double seconds) { m_station.console.Sleep(seconds); }
+void MapSubsystem::EndProgram() { throw station::core::ProgramEnd{1}; }
+void MapSubsystem::Report(std::string const& line) {
     if (m_station.machine.report) m_station.machine.report(line);
 }
-void MapParts::MarkMapScreen() { m_station.run.screen_name = "MAP"; }
-void MapParts::SetSymbolTable(std::string_view symbols) { m_data.decode.ssid_symbols.assign(symbols); }
-std::string MapParts::AskLine(std::string_view question) { return m_station.console.AskLine(question); }
+void MapSubsystem::MarkMapScreen() { m_station.run.screen_name = "MAP"; }
+void MapSubsystem::SetSymbolTable(std::string_view symbols) { m_data.decode.ssid_symbols.assign(symbols); }
+std::string MapSubsystem::AskLine(std::string_view question) { return m_station.console.AskLine(question); }
 
-void MapParts::MapKey(std::string const& key) {
+void MapSubsystem::MapKey(std::string const& key) {
     if (auto factor = map::ZoomFactor(key)) keys.Zoom(*factor);
 }
 
-void MapParts::FeaturesMenu() {
+void MapSubsystem::FeaturesMenu() {
     std::string const answer = m_station.console.MenuKey(map::FeaturesPrompt);
     keys.Features(answer.empty() ? '\0' : answer[0]);
 }
 
-bool MapParts::MapShown() const { return m_station.run.screen_name == "MAP" && !m_station.run.text_screen; }
+bool MapSubsystem::MapShown() const { return m_station.run.screen_name == "MAP" && !m_station.run.text_screen; }
 
 // A right press opens the zoom bar, a left press while it is open picks the step,
 // and the cursor follows the pointer; only on the map screen.
-std::string MapParts::MouseStep(platform::MouseState const& mouse) {
+std::string MapSubsystem::MouseStep(platform::MouseState const& mouse) {
     int const pressed = mouse.buttons & ~m_buttons;
     bool const moved = !m_pointer || m_pointer->x != mouse.x || m_pointer->y != mouse.y;
     m_buttons = mouse.buttons;
@@ -61,29 +61,29 @@ std::string MapParts::MouseStep(platform::MouseState const& mouse) {
     return {};
 }
 
-void ConnectMap(station::core::Station& station, station::core::Commands& commands, MapParts& parts) {
+void ConnectMap(station::core::Station& station, station::core::Commands& commands, MapSubsystem& subsystem) {
     station::core::StationHooks& hooks = station.hooks;
-    DecodeParts& data = parts.Data();
+    DecodeSubsystem& data = subsystem.Data();
     table::Tables& tables = data.tables;
     station::Settings& settings = station.settings;
 
     // ---- start-up
-    hooks.load_map_list = [&station, &parts, &data, &settings] {
+    hooks.load_map_list = [&station, &subsystem, &data, &settings] {
         // The first hook after the configuration was read.
         TakeOwnRecords(station, data);
-        parts.projection.SetGeometry({station.run.vertical_scale, station.run.map_centre_y});
-        parts.view = map::StartView(settings, {});
-        map::ReadMapList(parts.maps, settings.map_list_name, parts);
-        parts.view = map::StartView(settings, parts.maps.list_view);
-        parts.draw.detail_range_miles = parts.view.range_miles;
+        subsystem.projection.SetGeometry({station.run.vertical_scale, station.run.map_centre_y});
+        subsystem.view = map::StartView(settings, {});
+        map::ReadMapList(subsystem.maps, settings.map_list_name, subsystem);
+        subsystem.view = map::StartView(settings, subsystem.maps.list_view);
+        subsystem.draw.detail_range_miles = subsystem.view.range_miles;
     };
-    hooks.select_and_load_map = [&parts] { map::ChooseMap(parts.maps, parts); };
-    data.decode.hooks.view_centre = [&parts] {
-        return station::decode::MapCentre{parts.view.centre_lat_deg, parts.view.centre_lon_deg};
+    hooks.select_and_load_map = [&subsystem] { map::ChooseMap(subsystem.maps, subsystem); };
+    data.decode.hooks.view_centre = [&subsystem] {
+        return station::decode::MapCentre{subsystem.view.centre_lat_deg, subsystem.view.centre_lon_deg};
     };
 
     // ---- the redraw sequence
-    map::DrawHooks& draw = parts.drawing.hooks;
+    map::DrawHooks& draw = subsystem.drawing.hooks;
     // Looks for a key without losing it: a key read here waits as the pushed-back key.
     draw.key_waiting = [&station] {
         station::RunState& run = station.run;
@@ -97,39 +97,39 @@ void ConnectMap(station::core::Station& station, station::core::Commands& comman
     draw.first_run_hint = [&station, &tables] {
         return station.run.first_run && symbols::RecordPosition(tables.Station(0)) == map::GeoPoint{};
     };
-    draw.draw_stations = [&parts, &tables] { parts.painter.DrawStations(tables); };
-    draw.draw_symbol = [&station, &parts](char symbol, int table_or_size, platform::Point at) {
-        symbols::SymbolCanvas const canvas{station.machine.screen, parts.projection.Vf(), parts.draw.features.tint,
+    draw.draw_stations = [&subsystem, &tables] { subsystem.painter.DrawStations(tables); };
+    draw.draw_symbol = [&station, &subsystem](char symbol, int table_or_size, platform::Point at) {
+        symbols::SymbolCanvas const canvas{station.machine.screen, subsystem.projection.Vf(), subsystem.draw.features.tint,
                                            false, &station.trace};
         symbols::DrawLabelSymbol(canvas, symbol, table_or_size, at);
     };
 
     // The station drawing follows the map screen's switches and filter.
-    parts.painter.read_switches = [&parts](symbols::UnitSwitches& sw) {
-        map::FeatureSwitches const& f = parts.draw.features;
+    subsystem.painter.read_switches = [&subsystem](symbols::UnitSwitches& sw) {
+        map::FeatureSwitches const& f = subsystem.draw.features;
         sw.calls = f.calls;
         sw.headings = f.headings;
         sw.tint = f.tint;
-        sw.display_key = parts.filter.display_key;
-        sw.show_all = parts.filter.show_all;
-        sw.filter = parts.filter.show_all ? std::string_view{} : std::string_view(parts.filter.filter);
-        sw.detail_range_miles = parts.draw.detail_range_miles;
+        sw.display_key = subsystem.filter.display_key;
+        sw.show_all = subsystem.filter.show_all;
+        sw.filter = subsystem.filter.show_all ? std::string_view{} : std::string_view(subsystem.filter.filter);
+        sw.detail_range_miles = subsystem.draw.detail_range_miles;
     };
 
     // ---- the store-a-record step: the trail and the new position on the map; a map
     // kept on its page while another screen shows is no longer up to date.
-    Then(tables.hooks.draw_trail, [&parts, &tables](int index, station::StationRecord const& old_record) {
-        if (parts.MapShown()) parts.painter.DrawTrail(tables, index, old_record);
+    Then(tables.hooks.draw_trail, [&subsystem, &tables](int index, station::StationRecord const& old_record) {
+        if (subsystem.MapShown()) subsystem.painter.DrawTrail(tables, index, old_record);
     });
-    Then(tables.hooks.station_stored, [&parts, &tables](int index) {
-        if (parts.MapShown())
-            parts.painter.DrawStored(tables, index);
+    Then(tables.hooks.station_stored, [&subsystem, &tables](int index) {
+        if (subsystem.MapShown())
+            subsystem.painter.DrawStored(tables, index);
         else
-            parts.drawing.MarkStale();
+            subsystem.drawing.MarkStale();
     });
 
     // ---- the map screen's keys
-    map::MapKeys& keys = parts.keys;
+    map::MapKeys& keys = subsystem.keys;
     commands.zoom = [&keys](float factor) { keys.Zoom(factor); };
     commands.recall_view = [&keys](char key) { keys.RecallView(key); };
     commands.configured_view = [&keys] { keys.ConfiguredView(); };
@@ -144,12 +144,12 @@ void ConnectMap(station::core::Station& station, station::core::Commands& comman
     commands.fewer_labels = [&keys] { keys.FewerLabels(); };
     commands.display_map = [&keys] { keys.DisplayMap(); };
     commands.marked_objects = [&keys](char key) { keys.MarkedObjects(key); };
-    commands.refresh_map = [&parts] { map::ChooseMap(parts.maps, parts); };
-    commands.map_stale = [&parts] { parts.drawing.MarkStale(); };
-    commands.map_menu = [&station, &parts] {
-        map::MapCommand(station.console.MenuKey(map::MapMenuText), parts.maps, station.settings.map_list_name, parts);
+    commands.refresh_map = [&subsystem] { map::ChooseMap(subsystem.maps, subsystem); };
+    commands.map_stale = [&subsystem] { subsystem.drawing.MarkStale(); };
+    commands.map_menu = [&station, &subsystem] {
+        map::MapCommand(station.console.MenuKey(map::MapMenuText), subsystem.maps, station.settings.map_list_name, subsystem);
     };
-    hooks.cursor_handler = [&parts](platform::MouseState const& mouse) { return parts.MouseStep(mouse); };
+    hooks.cursor_handler = [&subsystem](platform::MouseState const& mouse) { return subsystem.MouseStep(mouse); };
 }
 
 }  // namespace vorn

@@ -22,14 +22,14 @@ struct Commands;
 
 namespace vorn {
 
-struct DecodeParts;
+struct DecodeSubsystem;
 
 // The map screen of the running station: the map list and slots, the view, the
 // drawing and the station symbols on it, made once for the run. It is the map's
 // host, so map selection reaches the console, the redraw and the stations through it.
-class MapParts final : public station::map::MapHost {
+class MapSubsystem final : public station::map::MapHost {
 public:
-    MapParts(station::core::Station& station, DecodeParts& data);
+    MapSubsystem(station::core::Station& station, DecodeSubsystem& data);
 
     // ---- MapHost
     platform::Screen& Screen() override;
@@ -59,7 +59,7 @@ public:
     bool MapShown() const;
     // The mouse on the map screen (the station's cursor handler).
     std::string MouseStep(platform::MouseState const& mouse);
-    DecodeParts& Data() { return m_data; }
+    DecodeSubsystem& Data() { return m_data; }
 
     station::map::MapState maps;
     station::map::View view;
@@ -73,7 +73,7 @@ public:
 
 private:
     station::core::Station& m_station;
-    DecodeParts& m_data;
+    DecodeSubsystem& m_data;
     int m_buttons = 0;                               // buttons held at the last look
     std::optional<platform::Point> m_pointer;        // pointer at the last look
 };
@@ -81,6 +81,6 @@ private:
 // Fills the start-up hooks of the map (load_map_list, select_and_load_map), the
 // drawing's and the table's drawing hooks, the map commands of the key table and the
 // mouse on the map screen.
-void ConnectMap(station::core::Station& station, station::core::Commands& commands, MapParts& parts);
+void ConnectMap(station::core::Station& station, station::core::Commands& commands, MapSubsystem& subsystem);
 
 }  // namespace vorn

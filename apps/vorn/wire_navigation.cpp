@@ -11,7 +11,7 @@ namespace vorn {
 namespace core = station::core;
 namespace nav = station::navigation;
 
-NavigationParts::NavigationParts(core::Station& station, DecodeParts& data)
+NavigationSubsystem::NavigationSubsystem(core::Station& station, DecodeSubsystem& data)
     : nmea(station.settings, data.tables, station.pending, station.timers.device_poll_s, station.machine.clock,
            &station.machine.home),
       polling(station.settings, data.tables, nmea, station.tnc, station.device, station.timers.device_poll_s,
@@ -30,14 +30,14 @@ void sync_pending(core::Station& station, station::table::Tables& tables) {
 
 }  // namespace
 
-void ConnectNavigation(core::Station& station, core::Commands& commands, DecodeParts& data, NavigationParts& parts) {
+void ConnectNavigation(core::Station& station, core::Commands& commands, DecodeSubsystem& data, NavigationSubsystem& subsystem) {
     station::table::Tables& tables = data.tables;
     auto store = [&station](int index, station::StationRecord const& record) {
         if (station.hooks.receive.station_display_update) station.hooks.receive.station_display_update(index, record);
     };
     auto corner = [&station](std::string_view text, uint8_t colour) { station.console.CornerNote(text, colour); };
 
-    nav::NmeaHooks& n = parts.nmea.hooks;
+    nav::NmeaHooks& n = subsystem.nmea.hooks;
     n.corner_note = corner;
     n.top_note = [&station](std::string_view text, uint8_t colour) { station.console.TopNote(text, colour); };
     n.beep = [&station](int signal) { station.console.Beep(signal); };
@@ -54,9 +54,9 @@ void ConnectNavigation(core::Station& station, core::Commands& commands, DecodeP
         int const y = row * screen.CellHeight() - 1;
         screen.Line({0, y}, {8 * static_cast<int>(text.size()) - 1, y}, platform::White);
     };
-    n.complete_on_shared_port = [&parts](std::string_view type) { parts.polling.CompleteFix(type); };
+    n.complete_on_shared_port = [&subsystem](std::string_view type) { subsystem.polling.CompleteFix(type); };
 
-    nav::PollingHooks& p = parts.polling.hooks;
+    nav::PollingHooks& p = subsystem.polling.hooks;
     p.corner_note = corner;
     p.store = store;
     p.carry_out_pending = [&station] {
@@ -75,17 +75,17 @@ void ConnectNavigation(core::Station& station, core::Commands& commands, DecodeP
     p.housekeeping = [&station] { station.HousekeepingPass(); };
     p.time_is_up = [&station] { return station.console.TimeIsUp(); };
 
-    Then(station.hooks.navigation_device, [&station, &tables, &parts] {
+    Then(station.hooks.navigation_device, [&station, &tables, &subsystem] {
         sync_pending(station, tables);
-        parts.polling.NavigationPass();
+        subsystem.polling.NavigationPass();
     });
-    Then(station.hooks.weather_df_device, [&parts] { parts.polling.WeatherDfPass(); });
+    Then(station.hooks.weather_df_device, [&subsystem] { subsystem.polling.WeatherDfPass(); });
 
     station::decode::Hooks& d = data.decode.hooks;
-    d.nmea = [&station, &tables, &parts](std::string_view line, int start, std::string_view call,
+    d.nmea = [&station, &tables, &subsystem](std::string_view line, int start, std::string_view call,
                                          station::decode::NmeaSource, station::decode::Received& out) {
         sync_pending(station, tables);
-        nav::NmeaOutcome const r = parts.nmea.Parse(line, start, call, out.record);
+        nav::NmeaOutcome const r = subsystem.nmea.Parse(line, start, call, out.record);
         if (r.index >= 0) out.station_index = tables.station_index = r.index;
         out.new_station = out.new_station || r.new_station;
         if (r.commit_now) out.position_updated = true;
@@ -115,7 +115,7 @@ void ConnectNavigation(core::Station& station, core::Commands& commands, DecodeP
     if (!d.tnc_dtr)
         d.tnc_dtr = [&station] { return !station.tnc.Port() || station.tnc.Port()->Dtr(); };
 
-    commands.gps_options = [&station, &parts] { nav::GpsOptionsMenu(station, parts.nmea); };
+    commands.gps_options = [&station, &subsystem] { nav::GpsOptionsMenu(station, subsystem.nmea); };
 }
 
 }  // namespace vorn

@@ -12,15 +12,15 @@ struct Commands;
 namespace vorn {
 
 // The NMEA parser and the polling of the devices, on the station's tables and ports.
-struct NavigationParts {
-    NavigationParts(station::core::Station& station, DecodeParts& data);
+struct NavigationSubsystem {
+    NavigationSubsystem(station::core::Station& station, DecodeSubsystem& data);
     station::navigation::Nmea nmea;
     station::navigation::DevicePolling polling;
 };
 
 // The parser behind decoding's NMEA hook and the DGPS relay, the polling behind the
 // main loop's device steps, and the GPS OPTNS menu.
-void ConnectNavigation(station::core::Station& station, station::core::Commands& commands, DecodeParts& data,
-                       NavigationParts& parts);
+void ConnectNavigation(station::core::Station& station, station::core::Commands& commands, DecodeSubsystem& data,
+                       NavigationSubsystem& subsystem);
 
 }  // namespace vorn

@@ -18,12 +18,12 @@ namespace vorn {
 namespace map = station::map;
 namespace tracking = station::tracking;
 
-PlotParts::PlotParts(station::core::Station& station, MapParts& map)
+PlotSubsystem::PlotSubsystem(station::core::Station& station, MapSubsystem& map)
     : plots(station.machine.screen, map.view, map.projection, station.settings, station.machine.home) {}
 
-void ConnectPlots(station::core::Station& station, station::core::Commands& commands, MapParts& map,
-                  PlotParts& parts) {
-    station::plots::Plots& plots = parts.plots;
+void ConnectPlots(station::core::Station& station, station::core::Commands& commands, MapSubsystem& map,
+                  PlotSubsystem& subsystem) {
+    station::plots::Plots& plots = subsystem.plots;
     station::plots::PlotHooks& h = plots.hooks;
     h.redraw_without_lines = [&map] {
         map.draw.line_mode = map::LineMode::NoLines;
@@ -51,8 +51,8 @@ void ConnectPlots(station::core::Station& station, station::core::Commands& comm
     };
 }
 
-void ConnectTracking(station::core::Station& station, station::core::Commands& commands, MapParts& map,
-                     NavigationParts& navigation) {
+void ConnectTracking(station::core::Station& station, station::core::Commands& commands, MapSubsystem& map,
+                     NavigationSubsystem& navigation) {
     station::table::Tables& tables = map.Data().tables;
     station::Settings& settings = station.settings;
 

@@ -11,8 +11,8 @@
 
 namespace vorn {
 
-void ConnectSetup(station::core::Station& station, station::core::Commands& commands, DecodeParts& data,
-                  MapParts& map, station::transmit::TransmitParts& transmit) {
+void ConnectSetup(station::core::Station& station, station::core::Commands& commands, DecodeSubsystem& data,
+                  MapSubsystem& map, station::transmit::TransmitSubsystem& transmit) {
     namespace setup = station::setup;
     commands.send_morse = [&station](std::string const& text) { setup::SendMorse(station, text); };
     Then(data.decode.hooks.morse, [&station](std::string_view text) { setup::SendMorse(station, text); });

@@ -13,7 +13,7 @@ namespace vorn {
 
 // Fills the Morse sender (the CW menu's Test and the announcements of decoding) and
 // the query dialogue (OPERATIONS Q, around the map cursor, sent by the scheduler).
-void ConnectSetup(station::core::Station& station, station::core::Commands& commands, DecodeParts& data,
-                  MapParts& map, station::transmit::TransmitParts& transmit);
+void ConnectSetup(station::core::Station& station, station::core::Commands& commands, DecodeSubsystem& data,
+                  MapSubsystem& map, station::transmit::TransmitSubsystem& transmit);
 
 }  // namespace vorn

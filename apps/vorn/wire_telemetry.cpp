@@ -10,8 +10,8 @@ namespace vorn {
 
 namespace telemetry = station::telemetry;
 
-void ConnectTelemetry(station::core::Station& station, station::core::Commands& commands, DecodeParts& data,
-                      ListParts& lists) {
+void ConnectTelemetry(station::core::Station& station, station::core::Commands& commands, DecodeSubsystem& data,
+                      ListSubsystem& lists) {
     auto show = [&station, &data, &lists, &commands](telemetry::Refresh refresh) {
         telemetry::Page const page = telemetry::BuildPage(telemetry::DefinitionsOf(lists.messages), data.tables);
         telemetry::ShowTelemetry(station.console, station.run.screen_name, page, refresh);

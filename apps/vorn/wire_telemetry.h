@@ -7,12 +7,12 @@ struct Commands;
 
 namespace vorn {
 
-struct DecodeParts;
-struct ListParts;
+struct DecodeSubsystem;
+struct ListSubsystem;
 
 // The telemetry screen: Alt-T shows it, and decoding's telemetry hook redraws it when
 // a report arrives while it is shown.
-void ConnectTelemetry(station::core::Station& station, station::core::Commands& commands, DecodeParts& data,
-                      ListParts& lists);
+void ConnectTelemetry(station::core::Station& station, station::core::Commands& commands, DecodeSubsystem& data,
+                      ListSubsystem& lists);
 
 }  // namespace vorn

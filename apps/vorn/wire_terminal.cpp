@@ -9,7 +9,7 @@
 
 namespace vorn {
 
-void ConnectTerminal(station::core::Station& station, station::core::Commands& commands, DecodeParts& data) {
+void ConnectTerminal(station::core::Station& station, station::core::Commands& commands, DecodeSubsystem& data) {
     namespace terminal = station::terminal;
     // The terminal leaves a text page: the map and lists are drawn again when asked for.
     auto after = [&station, &commands] {

@@ -22,21 +22,21 @@ namespace table = station::table;
 namespace weather = station::weather;
 
 
-station::decode::MapCentre centre_of(DecodeParts& data, station::Settings const& s) {
+station::decode::MapCentre centre_of(DecodeSubsystem& data, station::Settings const& s) {
     if (data.decode.hooks.view_centre) return data.decode.hooks.view_centre();
     return {s.map_lat_deg, s.map_lon_deg};
 }
 
 }  // namespace
 
-WeatherParts::WeatherParts(core::Station& station, DecodeParts& data)
+WeatherSubsystem::WeatherSubsystem(core::Station& station, DecodeSubsystem& data)
     : commands(station.console, station.settings, data.tables, station.machine.home) {}
 
-void ConnectWeather(core::Station& station, core::Commands& commands, WeatherParts& parts, DecodeParts& data,
-                    MapParts& map, station::transmit::TransmitParts& transmit, CursorParts& cursor) {
+void ConnectWeather(core::Station& station, core::Commands& commands, WeatherSubsystem& subsystem, DecodeSubsystem& data,
+                    MapSubsystem& map, station::transmit::TransmitSubsystem& transmit, CursorSubsystem& cursor) {
     core::StationHooks& hooks = station.hooks;
     station::Settings& settings = station.settings;
-    weather::WeatherCommands& wx = parts.commands;
+    weather::WeatherCommands& wx = subsystem.commands;
 
     // ---- heard weather reports
     station::decode::Hooks& d = data.decode.hooks;
@@ -48,21 +48,21 @@ void ConnectWeather(core::Station& station, core::Commands& commands, WeatherPar
 
     // ---- the own weather station on the second channel: the device polling reads it
     // when a reading is due, then stores and draws the own record.
-    hooks.read_weather = [&station, &parts, &data](platform::SerialPort& port) {
+    hooks.read_weather = [&station, &subsystem, &data](platform::SerialPort& port) {
         table::Tables& tables = data.tables;
         station.trace.procedure = "In WXstation";
-        parts.last_outcome = parts.commands.port.Read(port, station.console, station.settings, tables.clock_texts,
+        subsystem.last_outcome = subsystem.commands.port.Read(port, station.console, station.settings, tables.clock_texts,
                                                       tables.Station(0), tables.own_schedule, station.Now());
     };
     // A line that was no reading stays on the top row as its notice.
-    hooks.after_weather = [&station, &parts, &data] {
-        if (parts.last_outcome != weather::WeatherPort::Outcome::Reading) return;
+    hooks.after_weather = [&station, &subsystem, &data] {
+        if (subsystem.last_outcome != weather::WeatherPort::Outcome::Reading) return;
         table::Tables& tables = data.tables;
         station::decode::MapCentre const centre = centre_of(data, station.settings);
         if (weather::AlarmTest(tables.Station(0), station.settings, centre.lat_deg, centre.lon_deg) ==
             table::WeatherAlarm)
             tables.alarm_station = 0;
-        parts.commands.ShowReadout(0);
+        subsystem.commands.ShowReadout(0);
     };
 
     // The weather display follows the station it shows.

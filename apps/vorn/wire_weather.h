@@ -7,19 +7,19 @@ class Station;
 struct Commands;
 }  // namespace station::core
 namespace station::transmit {
-struct TransmitParts;
+struct TransmitSubsystem;
 }
 
 namespace vorn {
 
-struct CursorParts;
-struct DecodeParts;
-class MapParts;
+struct CursorSubsystem;
+struct DecodeSubsystem;
+class MapSubsystem;
 
 // The weather subsystem of the running station: the own weather station's readings
 // and the weather commands, made once for the run.
-struct WeatherParts {
-    WeatherParts(station::core::Station& station, DecodeParts& data);
+struct WeatherSubsystem {
+    WeatherSubsystem(station::core::Station& station, DecodeSubsystem& data);
 
     station::weather::WeatherCommands commands;
     station::weather::WeatherPort::Outcome last_outcome = station::weather::WeatherPort::Outcome::Nothing;
@@ -29,8 +29,8 @@ struct WeatherParts {
 // station's reader and read-out that the device polling calls (read_weather,
 // after_weather), the weather keys
 // (weather_menu, next_weather) and the weather-symbol switch of the station drawing.
-void ConnectWeather(station::core::Station& station, station::core::Commands& commands, WeatherParts& parts,
-                    DecodeParts& data, MapParts& map, station::transmit::TransmitParts& transmit,
-                    CursorParts& cursor);
+void ConnectWeather(station::core::Station& station, station::core::Commands& commands, WeatherSubsystem& subsystem,
+                    DecodeSubsystem& data, MapSubsystem& map, station::transmit::TransmitSubsystem& transmit,
+                    CursorSubsystem& cursor);
 
 }  // namespace vorn

@@ -97,7 +97,7 @@ struct MapSource {
     bool locked = false;
 };
 
-// The places where other parts of the program draw within the redraw sequence. An
+// The places where other subsystems draw within the redraw sequence. An
 // empty hook does nothing.
 struct DrawHooks {
     // A key waits for the main loop (it must stay there): line drawing stops, the
@@ -126,7 +126,7 @@ constexpr std::string_view BadScaleNote = " MAP SCALE NOT USABLE: ";    // + the
 // ---------------------------------------------------------------- the map picture
 
 // Draws the map screen: lines, labels, borders and centre marks, the status row and
-// scale bar, the perspective altitude scale, and the other parts' drawings in their
+// scale bar, the perspective altitude scale, and the other subsystems' drawings in their
 // place of the sequence. Placement uses the projection, which every redraw updates
 // from the view.
 class MapDrawing {

@@ -52,7 +52,7 @@ enum class Pass { Redraw = 0, NewPosition = 1, OldPosition = 2 };
 // Erase the course vector drawn last and draw the entry in light cyan (tracking).
 enum class Erase { No, Yes };
 
-// Switches of the map screen and other parts that the station drawing reads. The
+// Switches of the map screen and other subsystems that the station drawing reads. The
 // program keeps them up to date through StationPainter::read_switches.
 struct UnitSwitches {
     bool calls = true;                  // FEATURES Calls: call labels

@@ -36,14 +36,14 @@ constexpr common::Field OwnCall{1, 9};
 
 }  // namespace
 
-TransmitParts::TransmitParts(core::Station& s, table::Tables& t)
+TransmitSubsystem::TransmitSubsystem(core::Station& s, table::Tables& t)
     : station(s), tables(t), ui(s.console, s.run, &s.errors, &s.trace), link(s.tnc, s.settings, s.machine.clock, ui),
       transmitter(s.settings, s.run, t, link, s.console, s.machine.clock) {
     link.home = &s.machine.home;
     ui.redraw_status_line = [&s] { s.RedrawStatusLine(); };
 }
 
-void Connect(core::Station& station, core::Commands& commands, TransmitParts& parts, decode::DecodeContext* decode,
+void Connect(core::Station& station, core::Commands& commands, TransmitSubsystem& parts, decode::DecodeContext* decode,
              decode::Messages* messages) {
     core::StationHooks& hooks = station.hooks;
     table::Tables& tables = parts.tables;

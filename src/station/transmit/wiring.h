@@ -18,8 +18,8 @@ namespace station::transmit {
 
 // The transmit side of a run over the station's console, TNC channel and tables:
 // the TNC link with its dialogues and the scheduler. Made once, after the station.
-struct TransmitParts {
-    TransmitParts(core::Station& station, table::Tables& tables);
+struct TransmitSubsystem {
+    TransmitSubsystem(core::Station& station, table::Tables& tables);
 
     core::Station& station;
     table::Tables& tables;
@@ -35,7 +35,7 @@ struct TransmitParts {
 // end_net_hold, netcon_on, net_hold_active). With the message lists their sends,
 // paths and retries go through the scheduler, and new_bulletin is filled. The
 // decoding context is no longer needed (its modes are settings) and is ignored.
-void Connect(core::Station& station, core::Commands& commands, TransmitParts& parts,
+void Connect(core::Station& station, core::Commands& commands, TransmitSubsystem& parts,
              decode::DecodeContext* decode = nullptr, decode::Messages* messages = nullptr);
 
 }  // namespace station::transmit

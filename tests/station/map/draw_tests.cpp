@@ -503,7 +503,7 @@ TEST(Notices, AltitudeTexts) {
 
 // ---------------------------------------------------------------- the sequence and pages
 
-TEST(Redraw, RunsTheOtherPartsInTheirPlace) {
+TEST(Redraw, RunsTheOtherSubsystemsInTheirPlace) {
     MapScreen s;
     std::vector<std::string> calls;
     s.drawing.hooks.plot_cursor = [&] { calls.push_back("cursor"); };

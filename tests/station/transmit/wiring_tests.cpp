@@ -80,8 +80,8 @@ struct StationRig {
             if (r.position_updated && r.station_index >= 0) tables->StoreRecord(r.station_index, r.record);
             return tnc::ReceiveOutcome{};
         };
-        parts = std::make_unique<TransmitParts>(*station, *tables);
-        Connect(*station, commands, *parts, decode.get(), messages.get());
+        subsystem = std::make_unique<TransmitSubsystem>(*station, *tables);
+        Connect(*station, commands, *subsystem, decode.get(), messages.get());
     }
 
     std::vector<SentWrite> Writes() const { return ReadTranscript(root / "transcript.txt"); }
@@ -106,7 +106,7 @@ struct StationRig {
     std::unique_ptr<decode::Messages> messages;
     core::Commands commands;
     std::unique_ptr<core::Keys> keys;
-    std::unique_ptr<TransmitParts> parts;
+    std::unique_ptr<TransmitSubsystem> subsystem;
     std::vector<std::string> heard;
 };
 
