@@ -234,4 +234,29 @@ TEST_F(ZorlinRun, TrackOverlayAndOtherMapsBorders) {
     EXPECT_NE(borders.find("WILLAMET.MAP"), std::string::npos) << borders;
 }
 
+// The explanatory screens keep every sentence inside the 80 columns: the cell grid
+// cuts a longer line, so its last words would be lost.
+TEST_F(ZorlinRun, ExplanatoryScreensFitTheirRows) {
+    WriteFile(m_dir / "home" / "quiet.txt", "");
+    WriteFile(m_dir / "home" / "PORTS.CFG", "COM1=play:quiet.txt\n");
+    Zorlin(R"(<Space> "MAPS\SALEM" <Enter> <A-T> <shot trim> N <Enter> <A-O> "P" <Enter> "1" <Enter> <shot mouse> )"
+           R"(<Space> <A-O> "D" <Enter> <shot digitizer> <Enter> <Enter> <shot test> <Space> <shot ready>)");
+    struct Expected {
+        char const* shot;
+        char const* line;
+    };
+    Expected const cases[] = {
+        {"trim", "    Points with negative values are not handled."},
+        {"mouse", " Perform the following steps in sequence.  If you mess up, START PROGRAM OVER!"},
+        {"digitizer", "    (9600 baud), 5 off (200 LPI)."},
+        {"test", "    Button 0 adds a point, 1 begins a Red Rd line, 2 a St line, 3 only moves"},
+        {"test", "    the cursor."},
+        {"ready", "    To establish the upper reference point:"},
+    };
+    for (Expected const& c : cases) {
+        std::string const screen = ReadFile(m_dir / (std::string(c.shot) + ".txt"));
+        EXPECT_NE(("\n" + screen).find("\n" + std::string(c.line) + "\n"), std::string::npos) << c.shot << "\n" << screen;
+    }
+}
+
 }  // namespace
