@@ -593,7 +593,7 @@ void Session::TrackOverlay() {
         if (m_con.Cut() || name == "Q") return;
         if (!name.empty()) break;
         static constexpr std::string_view Lines[] = {
-            "Track histories are saved by VORN as HSTS\\TKddhhmm.HST: day, hour and minute.",
+            "VORN saves track histories as HSTS\\TKddhhmm.HST (day, hour and minute).",
             "The map editor plots the positions of one file as purple dots over the map.",
             "Files of one trip can be joined with any text editor.",
         };

@@ -239,7 +239,8 @@ TEST_F(ZorlinRun, TrackOverlayAndOtherMapsBorders) {
 TEST_F(ZorlinRun, ExplanatoryScreensFitTheirRows) {
     WriteFile(m_dir / "home" / "quiet.txt", "");
     WriteFile(m_dir / "home" / "PORTS.CFG", "COM1=play:quiet.txt\n");
-    Zorlin(R"(<Space> "MAPS\SALEM" <Enter> <A-T> <shot trim> N <Enter> <A-O> "P" <Enter> "1" <Enter> <shot mouse> )"
+    Zorlin(R"(<Space> "MAPS\SALEM" <Enter> <A-T> <shot trim> N <Enter> <A-G> <Enter> <shot history> <Enter> )"
+           R"("Q" <Enter> <A-O> "P" <Enter> "1" <Enter> <shot mouse> )"
            R"(<Space> <A-O> "D" <Enter> <shot digitizer> <Enter> <Enter> <shot test> <Space> <shot ready>)");
     struct Expected {
         char const* shot;
@@ -247,6 +248,7 @@ TEST_F(ZorlinRun, ExplanatoryScreensFitTheirRows) {
     };
     Expected const cases[] = {
         {"trim", "    Points with negative values are not handled."},
+        {"history", "    VORN saves track histories as HSTS\\TKddhhmm.HST (day, hour and minute)."},
         {"mouse", " Perform the following steps in sequence.  If you mess up, START PROGRAM OVER!"},
         {"digitizer", "    (9600 baud), 5 off (200 LPI)."},
         {"test", "    Button 0 adds a point, 1 begins a Red Rd line, 2 a St line, 3 only moves"},
