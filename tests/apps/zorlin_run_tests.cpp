@@ -261,4 +261,20 @@ TEST_F(ZorlinRun, ExplanatoryScreensFitTheirRows) {
     }
 }
 
+// The point row after a prompt holds only the feature (the colour question's end is
+// gone), and a find shows one dot per tolerance tried: the cursor on the new point is
+// found at the second, the exact pixel (nothing else lies that near it).
+TEST_F(ZorlinRun, PointRowsAfterPromptsAndFind) {
+    Zorlin(R"(<Space> "MAPS\SALEM" <Enter> <A-N> "Trail" <Enter> "14" <Enter> <shot begun> 6 6 <A-A> F <shot found>)");
+    auto row = [&](std::string const& shot, int number) {
+        std::istringstream in(ReadFile(m_dir / (shot + ".txt")));
+        std::string line;
+        for (int n = 1; n <= number; ++n) std::getline(in, line);
+        return line;
+    };
+    EXPECT_EQ(row("begun", 41), "Fture# 22 Trail");
+    EXPECT_EQ(row("found", 40), "SEARCHING THROUGH ALL POINTS IN FILE.....");   // the text, then 2 dots
+    EXPECT_EQ(row("found", 41), "Fture# 22 Trail");
+}
+
 }  // namespace
