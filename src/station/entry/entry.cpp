@@ -131,7 +131,9 @@ void Entry::motion_fields(StationRecord& r) {
     std::string const c = number("Enter new COURSE (" + course + ")", 360);
     if (!c.empty()) {
         course = last("000" + c, 3);
-        r.PatchAt(45, course + "/");
+        // A record without a motion field gets the shown speed with the course, so that
+        // columns 49-51 never keep comment text ("090/ct" of "object").
+        r.PatchAt(45, motion ? course + "/" : course + "/" + speed + "/");
         m_comment_col = 53;
         preview(r);
     }

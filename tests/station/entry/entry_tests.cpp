@@ -148,6 +148,17 @@ TEST(ReportEntry, CourseAndSpeedAnswers) {
     EXPECT_EQ(rig.Beeps(), 3);
 }
 
+// A course typed for a record without a motion field brings the shown speed 000 with
+// it; columns 49-51 held comment text ("object" became "090/ct" on the air).
+TEST(ReportEntry, ACourseAloneWritesTheShownSpeedWithIt) {
+    EntryRig rig;
+    StationRecord r("car       181100 +181100/4500.00N/12000.00W>object");
+    rig.Answers({"", "90", "", "", "S", "!Y"});
+    std::optional<StationRecord> const done = rig.entry.ReportEntry(r);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->Get({45, 8}), "090/000/");
+}
+
 // Six digits with "z" fill columns 19-25; without it 19-24, and the kind in column 25
 // stays; empty is the own clock's report stamp; "S" keeps the time.
 TEST(ReportEntry, TimeAnswers) {
