@@ -311,7 +311,9 @@ void Entry::ObjectAtOwnPosition(char mark) {
     text += mark;
     text.append(m_tables.Station(0).Text().substr(18));
     r.Replace(text);
-    r.Put({49, 3}, "zro");
+    // Speed zero where the own record carries course and speed; a record without them
+    // keeps its comment whole (it read "VORNzromo station" on the air).
+    if (r.At(48) == '/') r.Put({49, 3}, "zro");
     m_tables.StoreRecord(i, r);
     if (hooks.show_station) hooks.show_station(i);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/fixed_record.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
@@ -255,9 +256,24 @@ TEST(OwnPositionObjects, NamesCountUpAndOnlyPlusIsSent) {
     ASSERT_EQ(rig.tables.station_count, 3);
     EXPECT_EQ(rig.tables.Station(1).Get(station_field::Call), "ALL1      ");
     EXPECT_EQ(rig.tables.Station(2).Get(station_field::Call), "ALL2      ");
-    EXPECT_EQ(rig.tables.Station(3).Trimmed(), "ALL3      181200 *181200/4456.40N/12301.80W-homezro");
+    EXPECT_EQ(rig.tables.Station(3).Trimmed(), "ALL3      181200 *181200/4456.40N/12301.80W-home");
     EXPECT_EQ(rig.tables.Station(1).Get(station_field::Type), "+");
     EXPECT_EQ(rig.tables.ObjectNext(1), 0);
+}
+
+// The object stands still: a speed in the own record becomes "zro"; a record without
+// course and speed keeps its comment as it is.
+TEST(OwnPositionObjects, TheSpeedBecomesZeroOnlyWhereThereIsOne) {
+    struct Case {
+        std::string_view own, object_from_44;
+    };
+    for (Case c : {Case{"N0CALL-9  181200 @181200/4456.40N/12301.80W>090/045/mobile", ">090/zro/mobile"},
+                   Case{"N0CALL    181200 @181200/4456.40N/12301.80W-VORN demo station", "-VORN demo station"}}) {
+        EntryRig rig;
+        rig.tables.Station(0).Replace(c.own);
+        rig.entry.ObjectAtOwnPosition('+');
+        EXPECT_EQ(common::TrimRight(rig.tables.Station(1).Text().substr(43)), c.object_from_44) << c.own;
+    }
 }
 
 TEST(OwnPositionObjects, TheBaseIsTheThreeCharactersBeforeTheSsid) {
