@@ -162,7 +162,7 @@ void Redraw(Editor& e, platform::Screen& screen, ScreenMarks& marks) {
 void ShowPointText(Editor const& e, platform::Screen& screen) {
     std::string feature = "Fture#" + common::PrintForm(e.feature);
     feature += std::string(FeatureName(e, e.feature).substr(0, 12));
-    screen.Print(PromptRow, 1, fit(feature, 40));
+    screen.Print(PromptRow, 1, fit(feature, platform::Screen::Columns));   // and what a prompt left there
     formats::MapPoint const p = e.current >= 1 && e.current <= e.N() ? e.At(e.current) : formats::MapPoint{};
     std::string point = "MapPt#" + common::PrintForm(e.current);
     point += e.current > 999 ? "val:" : "vals:";
