@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/fixed_record.h"
 #include "common/numbers.h"
 #include "editor/editing.h"
 #include "editor/view.h"
@@ -141,6 +142,26 @@ void DrawStatus(Editor const& e, platform::Screen& screen) {
     screen.Print(BottomRow, 1, BottomLine);
 }
 
+std::string StatusField(std::string_view label, double value) {
+    constexpr size_t Width = platform::Screen::Columns - StatusCol + 1;
+    std::string number = common::StrForm(value);
+    number.erase(0, number.find_first_not_of(' '));
+    std::string text(common::TrimRight(label));
+    // Decimals give way before the label does; whole digits never.
+    size_t const beside = Width > text.size() + 1 ? Width - text.size() - 1 : 0;
+    size_t const point = number.find('.');
+    if (number.size() > beside && point != std::string::npos && point <= beside) {
+        number.resize(beside);
+        if (number.back() == '.') number.pop_back();
+    }
+    size_t const room = Width > number.size() ? Width - number.size() : 0;
+    if (text.size() + 1 > room) text.resize(room > 0 ? room - 1 : 0);
+    text.resize(room, ' ');
+    text += number;
+    text.resize(Width, ' ');
+    return text;
+}
+
 void Redraw(Editor& e, platform::Screen& screen, ScreenMarks& marks) {
     if (e.redraw_lock) return;
     AdjustRange(e);
@@ -163,7 +184,7 @@ void Redraw(Editor& e, platform::Screen& screen, ScreenMarks& marks) {
 void ShowPointText(Editor const& e, platform::Screen& screen) {
     std::string feature = "Fture#" + common::PrintForm(e.feature);
     feature += std::string(FeatureName(e, e.feature).substr(0, 12));
-    screen.Print(PromptRow, 1, fit(feature, 40));
+    screen.Print(PromptRow, 1, fit(feature, platform::Screen::Columns));   // and what a prompt left there
     formats::MapPoint const p = e.current >= 1 && e.current <= e.N() ? e.At(e.current) : formats::MapPoint{};
     std::string point = "MapPt#" + common::PrintForm(e.current);
     point += e.current > 999 ? "val:" : "vals:";

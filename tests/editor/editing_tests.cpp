@@ -237,6 +237,25 @@ TEST(EditorModel, FindTakesTheFirstPointAtTheSmallestTolerance) {
     EXPECT_EQ(e->current, 3);
 }
 
+// One progress dot per tolerance tried: 0 never matches, 1 is the exact pixel, 6 the
+// first to take a point 5 off; a miss tries all 21, a find-again that misses after the
+// current point tries them all and then starts again.
+TEST(EditorModel, FindCountsTheTolerancesItTried) {
+    struct Case {
+        int cx, cy;
+        bool again;
+        int tried;
+    };
+    Case const cases[] = {{250, 350, false, 2}, {195, 104, false, 7}, {700, 700, false, 21}, {250, 350, true, 23}};
+    for (Case const& c : cases) {
+        auto e = Fixture();
+        e->current = 7;
+        int tried = 0;
+        editor::FindPoint(*e, c.cx, c.cy, c.again, &tried);
+        EXPECT_EQ(tried, c.tried) << c.cx << "," << c.cy;
+    }
+}
+
 TEST(EditorModel, FindAgainContinuesAfterTheCurrentPointThenFromTheStart) {
     // Two points at the same place, in features 1 and 2.
     auto e = FromText("0,0\r\n 4 ,A\r\n10,10\r\n80,80\r\n0,0\r\n 5 ,B\r\n10,10\r\n90,90\r\n 0,-1\r\n0,end\r\n");

@@ -131,7 +131,9 @@ void Entry::motion_fields(StationRecord& r) {
     std::string const c = number("Enter new COURSE (" + course + ")", 360);
     if (!c.empty()) {
         course = last("000" + c, 3);
-        r.PatchAt(45, course + "/");
+        // A record without a motion field gets the shown speed with the course, so that
+        // columns 49-51 never keep comment text ("090/ct" of "object").
+        r.PatchAt(45, motion ? course + "/" : course + "/" + speed + "/");
         m_comment_col = 53;
         preview(r);
     }
@@ -309,7 +311,9 @@ void Entry::ObjectAtOwnPosition(char mark) {
     text += mark;
     text.append(m_tables.Station(0).Text().substr(18));
     r.Replace(text);
-    r.Put({49, 3}, "zro");
+    // Speed zero where the own record carries course and speed; a record without them
+    // keeps its comment whole (it read "VORNzromo station" on the air).
+    if (r.At(48) == '/') r.Put({49, 3}, "zro");
     m_tables.StoreRecord(i, r);
     if (hooks.show_station) hooks.show_station(i);
 }

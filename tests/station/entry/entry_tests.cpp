@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/fixed_record.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
@@ -148,6 +149,17 @@ TEST(ReportEntry, CourseAndSpeedAnswers) {
     EXPECT_EQ(rig.Beeps(), 3);
 }
 
+// A course typed for a record without a motion field brings the shown speed 000 with
+// it; columns 49-51 held comment text ("object" became "090/ct" on the air).
+TEST(ReportEntry, ACourseAloneWritesTheShownSpeedWithIt) {
+    EntryRig rig;
+    StationRecord r("car       181100 +181100/4500.00N/12000.00W>object");
+    rig.Answers({"", "90", "", "", "S", "!Y"});
+    std::optional<StationRecord> const done = rig.entry.ReportEntry(r);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->Get({45, 8}), "090/000/");
+}
+
 // Six digits with "z" fill columns 19-25; without it 19-24, and the kind in column 25
 // stays; empty is the own clock's report stamp; "S" keeps the time.
 TEST(ReportEntry, TimeAnswers) {
@@ -244,9 +256,24 @@ TEST(OwnPositionObjects, NamesCountUpAndOnlyPlusIsSent) {
     ASSERT_EQ(rig.tables.station_count, 3);
     EXPECT_EQ(rig.tables.Station(1).Get(station_field::Call), "ALL1      ");
     EXPECT_EQ(rig.tables.Station(2).Get(station_field::Call), "ALL2      ");
-    EXPECT_EQ(rig.tables.Station(3).Trimmed(), "ALL3      181200 *181200/4456.40N/12301.80W-homezro");
+    EXPECT_EQ(rig.tables.Station(3).Trimmed(), "ALL3      181200 *181200/4456.40N/12301.80W-home");
     EXPECT_EQ(rig.tables.Station(1).Get(station_field::Type), "+");
     EXPECT_EQ(rig.tables.ObjectNext(1), 0);
+}
+
+// The object stands still: a speed in the own record becomes "zro"; a record without
+// course and speed keeps its comment as it is.
+TEST(OwnPositionObjects, TheSpeedBecomesZeroOnlyWhereThereIsOne) {
+    struct Case {
+        std::string_view own, object_from_44;
+    };
+    for (Case c : {Case{"N0CALL-9  181200 @181200/4456.40N/12301.80W>090/045/mobile", ">090/zro/mobile"},
+                   Case{"N0CALL    181200 @181200/4456.40N/12301.80W-VORN demo station", "-VORN demo station"}}) {
+        EntryRig rig;
+        rig.tables.Station(0).Replace(c.own);
+        rig.entry.ObjectAtOwnPosition('+');
+        EXPECT_EQ(common::TrimRight(rig.tables.Station(1).Text().substr(43)), c.object_from_44) << c.own;
+    }
 }
 
 TEST(OwnPositionObjects, TheBaseIsTheThreeCharactersBeforeTheSsid) {
