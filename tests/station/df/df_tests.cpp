@@ -175,6 +175,12 @@ constexpr HeadingCase HeadingCases[] = {
     {"SuffixAlone", "R", 90, 0, "000", false},
     {"Unreadable", "abc", 0, 0, "000", false},
     {"Blanks", " 90 ", 0, 0, "090", false},
+    {"TwoCircles", "720", 0, 0, "360", false},
+    {"MinusACircle", "-360", 0, 0, "000", false},
+    {"BelowMinusACircle", "-361", 0, 0, "359", false},
+    {"BeyondAnInt", "333333333333333", 0, 0, "333", false},
+    {"BeyondAnIntBelow", "-333333333333333", 0, 0, "027", false},
+    {"RelativeBeyondAnInt", "333333333333333R", 90, 0, "063", false},
 };
 class Headings : public testing::TestWithParam<HeadingCase> {};
 TEST_P(Headings, BecomeTrueThreeDigitBearings) {
