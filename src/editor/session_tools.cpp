@@ -40,10 +40,7 @@ std::string with_number(std::string text, double value) {
 
 // A count at column 71 of a status row.
 void status_count(platform::Screen& screen, int row, std::string_view label, double value) {
-    std::string text(label);
-    text += common::StrForm(value);
-    text.resize(10, ' ');
-    screen.Print(row, StatusCol, text);
+    screen.Print(row, StatusCol, StatusField(label, value));
 }
 
 }  // namespace
