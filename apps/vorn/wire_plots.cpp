@@ -128,7 +128,7 @@ void ConnectTracking(station::core::Station& station, station::core::Commands& c
     });
 
     // ---- the map screen's top rows
-    Then(station.hooks.status_refresh, [&station, &map, &tables, &settings] {
+    Then(station.hooks.status_refresh, [&station, &map, &tables, &settings, &navigation] {
         // Only over the map itself: a text page shown meanwhile (help, a file) keeps
         // the screen name of the map but not its page.
         bool const map_page = !station.run.page_switching || station.machine.screen.ShownPage() == 1;
@@ -152,6 +152,7 @@ void ConnectTracking(station::core::Station& station, station::core::Commands& c
         modes.space_success = station::IsOn(settings.space_mode) && tables.own_schedule.digipeat_seen;
         modes.space_armed = station::IsOn(settings.space_mode) && !tables.own_schedule.digipeat_seen;
         modes.alternate_net = settings.alternate_net;
+        modes.nmea_log = navigation.nmea.LogOpen();
         modes.meteor_scatter = station::IsOn(settings.meteor_scatter);
         modes.meteor_sector = settings.meteor_sector;
         modes.meteor_duty_percent = settings.meteor_duty_percent;
