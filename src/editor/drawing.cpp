@@ -18,17 +18,18 @@ constexpr std::string_view BottomLine = "Use +/- to move MAPpoint.  N/P for Next
 constexpr int MarkerRadius = 10;
 constexpr double DegToRad = 3.14159265358979 / 180;
 
-// "44 56.40": whole degrees, then minutes with two decimals.
+// "44 56.40": whole degrees, then minutes with two decimals. The degrees stay a
+// double: a damaged map's header may put the centre far beyond what an int holds.
 std::string degrees_minutes(float value) {
     double const a = std::fabs(static_cast<double>(value));
-    int degrees = static_cast<int>(a);
+    double degrees = std::floor(a);
     double minutes = (a - degrees) * 60;
     if (minutes >= 59.995) {
         minutes = 0;
         ++degrees;
     }
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%s%d %05.2f", value < 0 ? "-" : "", degrees, minutes);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%s%.0f %05.2f", value < 0 ? "-" : "", degrees, minutes);
     return buf;
 }
 

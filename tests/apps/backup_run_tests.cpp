@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../platform/program_run.h"
-#include "../platform/scratch_dir.h"
+#include "demo_home_run.h"
 
 // Whole runs on the demo home: the backup written when quitting through the keys and
 // loaded by the next start with /B, a save under a name of its own with the track
@@ -16,26 +15,16 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::ReadFile;
-using test_support::RunProgram;
 using test_support::WriteFile;
 
 constexpr char const* Clock = "2024-05-18 16:00:00";   // the morning of the capture
 
-class BackupRun : public testing::Test {
+class BackupRun : public test_support::DemoHomeRun {
 protected:
-    void SetUp() override {
-        m_dir = test_support::TestDir("backup_run_");
-        fs::copy(DEMO_HOME, m_dir / "home", fs::copy_options::recursive);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
+    std::string Prefix() const override { return "backup_run_"; }
     int Vorn(std::string const& home, std::string const& keys, std::string const& run_for,
-             std::vector<std::string> extra = {}) {
-        WriteFile(m_dir / "keys.txt", keys);
-        std::vector<std::string> args{"--headless", "--home", home, "--clock", Clock, "--keys", "keys.txt",
-                                      "--run-for", run_for};
-        args.insert(args.end(), extra.begin(), extra.end());
-        return RunProgram(VORN_BINARY, args, m_dir).exit_code;
+             std::vector<std::string> const& extra = {}) {
+        return VornKeys(home, Clock, keys, run_for, extra);
     }
     // The tables dump without the digipeater list, which the backup does not keep, and
     // without the own record, whose stamp follows the clock.
@@ -46,8 +35,6 @@ protected:
             if (line.rfind("G ", 0) != 0 && line.rfind("P 0 ", 0) != 0) out += line + "\n";
         return out;
     }
-
-    fs::path m_dir;
 };
 
 TEST_F(BackupRun, QuittingWritesTheBackupThatTheNextStartLoads) {

@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "editor/drawing.h"
 #include "formats/lines.h"
+#include "platform/screen.h"
 #include "model_text.h"
 
 namespace {
@@ -288,6 +290,24 @@ TEST(EditorModel, KillLabelTakesOnlyTheEarlierOfTwoNearTheCursor) {
     EXPECT_EQ(e->map.labels[1].name, "Town");
     EXPECT_EQ(e->map.labels[2].name, "Near");
     EXPECT_FALSE(editor::KillLabel(*e, 10, 10, 0.008f));
+}
+
+// ---------------------------------------------------------------- the cursor readout
+
+// A damaged header may put the centre, where the cursor starts, far off the globe: the
+// readout shows the number as far as its field goes.
+TEST(EditorReadout, CentreFarOffTheGlobeIsShownCut) {
+    auto e = std::make_unique<Editor>();
+    formats::TextLines in(" 45.5 ,\r\n 123 ,\r\n 1000 ,\r\n 1333333333333333333 ,\r\n -4e30 ,\r\n 30 ,\r\n 1 ,\r\n"
+                          "x\r\n0,0\r\n 4 ,Road\r\n100,100\r\n 0,-1\r\n0,Labels begin here\r\n");
+    formats::ReadEditorMap(in, e->map);
+    editor::AfterLoad(*e);
+    platform::Screen screen;
+    editor::ScreenMarks marks;
+    editor::MakeSprite(screen, marks);
+    editor::CursorReadout(*e, screen, marks);
+    EXPECT_EQ(screen.TextRow(2).substr(0, 14), "LAT 1333333358");
+    EXPECT_EQ(screen.TextRow(3).substr(0, 14), "LON -400000006");
 }
 
 }  // namespace
