@@ -71,7 +71,8 @@ public:
     FilesHooks hooks;
 
 private:
-    bool write(std::string const& name, std::string_view text, int col);
+    // label: the word shown before the name while writing (" SAVING " for backups).
+    bool write(std::string const& name, std::string_view text, int col, std::string_view label = " Saving ");
     bool store(std::string const& name, std::string_view text);
     void notice(std::string_view text, uint8_t colour);
     std::string ask(std::string_view question);
