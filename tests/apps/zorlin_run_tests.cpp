@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "../platform/program_run.h"
+#include "demo_home_run.h"
 #include "formats/lines.h"
 #include "formats/map_file.h"
 #include "platform/png.h"
@@ -27,14 +27,13 @@ using test_support::WriteFile;
 
 constexpr char const* Clock = "2024-05-18 08:00:00";
 
-class ZorlinRun : public testing::Test {
+class ZorlinRun : public test_support::DemoHomeRun {
 protected:
+    std::string Prefix() const override { return "zorlin_"; }
     void SetUp() override {
-        m_dir = test_support::TestDir("zorlin_");
-        fs::copy(DEMO_HOME, m_dir / "home", fs::copy_options::recursive);
+        DemoHomeRun::SetUp();
         WriteFile(m_dir / "home" / "PORTS.CFG", "# no TNC: the map alone\n");
     }
-    void TearDown() override { fs::remove_all(m_dir); }
 
     // The editor on the home with a key script; it ends when the script's time is up.
     void Zorlin(std::string const& script, std::string const& shot = "") {
@@ -62,8 +61,6 @@ protected:
         EXPECT_TRUE(platform::ReadPngIndices((m_dir / (shot + ".png")).string(), width, height, pixels)) << shot;
         return pixels;
     }
-
-    fs::path m_dir;
 };
 
 // Everything but the form line (line 8).
