@@ -100,7 +100,7 @@ void ConnectDecode(core::Station& station, DecodeSubsystem& subsystem, std::stri
         return outcome_of(std::move(r));
     };
     hooks.receive.saved_record = [&tables](int index) -> std::optional<station::StationRecord> {
-        if (index < 0 || index > tables.station_count || index >= table::StationSlots) return std::nullopt;
+        if (index < 0 || index > tables.station_count || index >= tables.StationSlots()) return std::nullopt;
         return tables.Station(index);
     };
     // The store-a-record step: the table replaces the entry, keeps its track and calls

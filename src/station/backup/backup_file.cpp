@@ -294,11 +294,11 @@ std::string BackupText(table::Tables const& tables, decode::Messages const& mess
     c += ',';
     c += PrintForm(view.range_miles);
     line(out, 'c', c);
-    int const latest = std::clamp(tables.latest_count, 0, table::LatestSlots - 1);
+    int const latest = std::clamp(tables.latest_count, 0, tables.LatestSlots() - 1);
     for (int i = 0; i <= latest; ++i) line(out, 'l', tables.Latest(i).Trimmed());
     for (int i = 1; i <= messages.OutgoingCount(); ++i) line(out, 's', messages.Outgoing(i).line.View());
     for (int i = 1; i <= messages.IncomingCount(); ++i) line(out, 't', messages.Incoming(i).line.View());
-    int const stations = std::clamp(tables.station_count, 0, table::StationSlots - 1);
+    int const stations = std::clamp(tables.station_count, 0, tables.StationSlots() - 1);
     for (int i = 1; i <= stations; ++i) line(out, 'p', tables.Station(i).Trimmed());
     int const beacons = std::clamp(tables.beacon_count, 0, table::BeaconLogMax);
     for (int i = 1; i <= beacons; ++i) line(out, 'a', tables.BeaconLine(i).Trimmed());
@@ -323,7 +323,7 @@ std::string BeaconLogText(table::Tables const& tables) {
 
 // ---------------------------------------------------------------- reading
 
-int LoadCapacity(table::Tables const&) { return table::CountLimit - 1; }
+int LoadCapacity(table::Tables const& tables) { return tables.CountLimit() - 1; }
 
 LoadReport LoadBackup(std::string_view text, Mode mode, table::Tables& tables, decode::Messages& messages) {
     Parsed const p = parse(text);
@@ -341,7 +341,7 @@ LoadReport LoadBackup(std::string_view text, Mode mode, table::Tables& tables, d
     report.loaded_mode = load;
     int const capacity = LoadCapacity(tables);
     if (load) {
-        for (int i = 1; i <= std::min(tables.latest_count, table::LatestSlots - 1); ++i) tables.Digipeater(i).Clear();
+        for (int i = 1; i <= std::min(tables.latest_count, tables.LatestSlots() - 1); ++i) tables.Digipeater(i).Clear();
         tables.latest_count = tables.station_count = tables.beacon_count = 0;
         tables.hour_slot = 0;
         tables.station_index = tables.latest_index = -1;

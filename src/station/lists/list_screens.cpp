@@ -185,7 +185,7 @@ void ListScreens::ShowPositions() {
     close_frame(frame);
 
     // The track memory figure and the legend stand below the list, in the status lines' place.
-    std::string const memory = "Track Memory is" + common::PrintForm(m_tables.track_count / 2) + "% full.";
+    std::string const memory = "Track Memory is" + common::PrintForm(m_tables.TrackPercent()) + "% full.";
     print(bottom(), 54, memory);
     m_console.BoxCells(bottom(), bottom(), 54, 53 + static_cast<int>(memory.size()), platform::Red);
     print(bottom() - 2, 1, PositsLegend1);
