@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace station::table {
@@ -21,12 +20,12 @@ public:
 
     int Slots() const { return m_slots; }
     int Slot(int index) const { return index == 0 ? 0 : m_ring[wrap(m_start + index - 1)]; }
-    int IndexOfSlot(int slot) const { return slot == 0 ? 0 : wrap(m_pos[slot] - m_start + m_positions) + 1; }
+    int IndexOfSlot(int slot) const { return slot == 0 ? 0 : wrap(m_state[size_t(slot)].pos - m_start + m_positions) + 1; }
 
     // A record of this slot may be written through the reference handed out.
     void Touch(int slot) {
-        if (m_touched[slot]) return;
-        m_touched[slot] = 1;
+        if (m_state[size_t(slot)].touched) return;
+        m_state[size_t(slot)].touched = 1;
         m_touched_list.push_back(slot);
     }
 
@@ -41,9 +40,9 @@ public:
     int Find(std::string_view call, int count, CallOf call_of) const {
         CatchUp(count, call_of);
         Key const key = key_of(call);
-        auto const found = m_calls.find(key);
-        if (found == m_calls.end()) return -1;
-        Holders& h = found->second;
+        Holders* const found = lookup(key);
+        if (!found) return -1;
+        Holders& h = *found;
         // With one holder the index answers; several (a file loaded twice) are rare
         // enough to look through the entries in order.
         if (h.count == 1) {
@@ -71,10 +70,10 @@ public:
             --m_in_use;
         }
         for (int slot : m_touched_list) {
-            m_touched[slot] = 0;
-            if (!m_indexed[slot]) continue;
+            m_state[size_t(slot)].touched = 0;
+            if (!m_state[size_t(slot)].indexed) continue;
             Key const now = key_of(call_of(slot));
-            if (now == m_key[slot]) continue;
+            if (now == m_state[size_t(slot)].key) continue;
             drop(slot);
             put(slot, call_of(slot));
         }
@@ -83,13 +82,16 @@ public:
 
 private:
     using Key = std::array<char, 10>;
-    struct KeyHash {
-        size_t operator()(Key const& k) const;
-    };
+    // The calls in use, in open addressing: a cell with no holders is free.
     struct Holders {
-        int count = 0;
-        int slot = -1;   // the holder when count is 1; -1 when not known
+        Key key;
+        int32_t count = 0;
+        int32_t slot = -1;   // the holder when count is 1; -1 when not known
     };
+    static size_t hash_of(Key const& key);
+    Holders* lookup(Key const& key) const;
+    Holders& insert(Key const& key) const;
+    void erase(Holders& cell) const;
 
     static Key key_of(std::string_view call);
     int wrap(int position) const { return position >= m_positions ? position - m_positions : position; }
@@ -105,18 +107,23 @@ private:
     void set(int index, int slot) {
         int const p = wrap(m_start + index - 1);
         m_ring[p] = slot;
-        m_pos[slot] = p;
+        m_state[size_t(slot)].pos = p;
     }
 
     int m_slots;
     int m_positions;                 // ring places: entries 1..m_slots-1
     int m_start = 0;                 // ring place of entry 1
     std::vector<int32_t> m_ring;     // ring place -> slot
-    std::vector<int32_t> m_pos;      // slot -> ring place
-    mutable std::unordered_map<Key, Holders, KeyHash> m_calls;
-    mutable std::vector<Key> m_key;          // the key each indexed slot is filed under
-    mutable std::vector<uint8_t> m_indexed;  // slot in use and filed
-    mutable std::vector<uint8_t> m_touched;
+    mutable std::vector<Holders> m_calls;   // a power of two, at least twice the slots
+    size_t m_mask = 0;
+    // What is known of each slot, together so that one look at a slot costs one line.
+    struct SlotState {
+        Key key;                 // the key the slot is filed under
+        uint8_t indexed = 0;     // in use and filed
+        uint8_t touched = 0;     // written since the last catching up
+        int32_t pos = 0;         // its ring place
+    };
+    mutable std::vector<SlotState> m_state;
     mutable std::vector<int> m_touched_list;
     mutable int m_in_use = -1;       // entries 0..m_in_use are filed; -1 before the first look
 };

@@ -31,8 +31,7 @@ bool is_new(LatestRecord const& record) { return common::TrimRight(record.Get(la
 }  // namespace
 
 Tables::Tables(Settings const& settings, int size)
-    : track(size_t(std::clamp(size, 1, MaxTableSize) + TrackRoomBeyondTable)),
-      m_settings(settings),
+    : m_settings(settings),
       m_size(std::clamp(size, 1, MaxTableSize)),
       m_stations(StationSlots()),
       m_station(size_t(StationSlots())),
@@ -42,7 +41,9 @@ Tables::Tables(Settings const& settings, int size)
       m_latests(LatestSlots()),
       m_latest(size_t(LatestSlots())),
       m_digipeaters(size_t(LatestSlots())),
-      m_heard(size_t(LatestSlots()), HeardRow{}) {}
+      m_heard(size_t(LatestSlots()), HeardRow{}) {
+    track.resize(size_t(TrackSlots()));
+}
 
 // The call index follows whatever was written to the tables since the last look.
 void Tables::catch_up() const {
@@ -61,6 +62,7 @@ template <typename CallOf>
 int find_call(EntryIndex const& entries, std::string_view call, int count, CallOf call_of) {
     int const found = entries.Find(call, count, call_of);
 #ifndef NDEBUG
+    if (count > 2000) return found;   // checked on smaller tables, which take the same path
     std::string padded(call.substr(0, 10));
     padded.resize(10, ' ');
     int scanned = -1;

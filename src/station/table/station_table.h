@@ -32,8 +32,9 @@ constexpr int HeardMax = 99;
 constexpr int BeaconLogSlots = 81;
 constexpr int BeaconLogMax = 79;
 // The track history buffer holds a snapshot of the whole table and then the moves
-// after it: 200 slots with 78 entries, so 122 more than the table size.
-constexpr int TrackRoomBeyondTable = 122;
+// after it: 200 slots with 78 entries, and as many per entry with a larger table, so
+// that it is written out no more often per move (never fewer than 200).
+constexpr int ClassicTrackSlots = 200;
 constexpr float NewObjectInterval_s = 8;
 
 constexpr std::string_view KillNotDelete =
@@ -106,7 +107,7 @@ public:
     int StationSlots() const { return m_size + 3; }
     int LatestSlots() const { return m_size + 3; }
     int CountLimit() const { return m_size + 1; }   // an add reaching this evicts the oldest
-    int TrackSlots() const { return m_size + TrackRoomBeyondTable; }
+    int TrackSlots() const { return std::max(ClassicTrackSlots, m_size * ClassicTrackSlots / DefaultTableSize); }
     int TrackSaveAt() const { return TrackSlots() - 2; }   // written out before it fills
     // "Track Memory is N% full."
     int TrackPercent() const { return std::clamp(track_count, 0, TrackSlots()) * 100 / TrackSlots(); }
