@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "platform/errors.h"
+#include "platform/serial.h"
 #include "station/core/station.h"
 
 namespace vorn {
@@ -58,8 +59,11 @@ station::tnc::ReceiveOutcome outcome_of(station::decode::Received&& r) {
 
 }  // namespace
 
-DecodeSubsystem::DecodeSubsystem(core::Station& station)
-    : tables(station.settings), decode(station.settings, tables, station.machine.clock) {}
+static_assert(platform::TableSizeMax == table::MaxTableSize);
+
+DecodeSubsystem::DecodeSubsystem(core::Station& station, int table_size)
+    : tables(station.settings, table_size > 0 ? table_size : table::DefaultTableSize),
+      decode(station.settings, tables, station.machine.clock) {}
 
 void TakeOwnRecords(core::Station& station, DecodeSubsystem& subsystem) {
     station::Settings& s = station.settings;
