@@ -2,8 +2,9 @@
 # Builds the libFuzzer targets with clang into build-fuzz/ and runs each one for a
 # short time (FUZZ_SECONDS, 20 by default), side by side. A target uses
 # fuzz/<target>.dict and the seed inputs in fuzz/<name>_corpus/ when they exist; what
-# it finds is kept under build-fuzz/, never in the source tree. A crash, a leak or a
-# hang fails the run and leaves the input under build-fuzz/artifacts/.
+# it finds is kept under build-fuzz/, never in the source tree. A crash, a leak, a
+# hang or undefined behaviour (built not to recover from it) fails the run and leaves
+# the input under build-fuzz/artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-20}

@@ -9,6 +9,7 @@
 #include "station/core/commands.h"
 #include "station/core/station.h"
 #include "station/symbols/draw_symbol.h"
+#include "station/symbols/symbol_screen.h"
 #include "wire_decode.h"
 
 namespace vorn {
@@ -148,6 +149,18 @@ void ConnectMap(station::core::Station& station, station::core::Commands& comman
     commands.marked_objects = [&keys](char key) { keys.MarkedObjects(key); };
     commands.refresh_map = [&subsystem] { map::ChooseMap(subsystem.maps, subsystem); };
     commands.map_stale = [&subsystem] { subsystem.drawing.MarkStale(); };
+    // HELPs S: the symbol chart is a help page; drawn on page 0 so the map kept on
+    // page 1 comes back with Space, and under its own name so that heard stations are
+    // not drawn over it.
+    commands.symbol_screen = [&station, &subsystem] {
+        if (station.run.page_switching)
+            station.machine.screen.SetPages(0, 0);
+        else
+            subsystem.drawing.MarkStale();
+        station.run.screen_name = "HELP";
+        station.run.page_shown = true;
+        symbols::SymbolScreen({station.machine.screen, subsystem.projection.Vf(), false, false, &station.trace});
+    };
     commands.map_menu = [&station, &subsystem] {
         map::MapCommand(station.console.MenuKey(map::MapMenuText), subsystem.maps, station.settings.map_list_name, subsystem);
     };

@@ -36,7 +36,11 @@ void ConnectSetup(station::core::Station& station, station::core::Commands& comm
         station::core::Perform(commands.refresh_map);
     };
     hooks.configured_view = [&commands] { station::core::Perform(commands.configured_view); };
-    hooks.switch_path = [&transmit] { station::tnc::UsePath(transmit.link, station::tnc::PathChoice::Switch); };
+    // The path to use is set first: switching alone would keep the path the TNC has.
+    hooks.switch_path = [&transmit, &station] {
+        transmit.link.path.to_use = station.settings.unproto_path;
+        station::tnc::UsePath(transmit.link, station::tnc::PathChoice::Switch);
+    };
     hooks.game_started = [&data] { data.decode.other_move = 0; };
     commands.setup_menu = [&station, &commands, &data, hooks] {
         return setup::SetupMenu(station, commands, data.tables.own_schedule, hooks);

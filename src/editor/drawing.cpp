@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/fixed_record.h"
 #include "common/numbers.h"
 #include "editor/editing.h"
 #include "editor/view.h"
@@ -17,17 +18,18 @@ constexpr std::string_view BottomLine = "Use +/- to move MAPpoint.  N/P for Next
 constexpr int MarkerRadius = 10;
 constexpr double DegToRad = 3.14159265358979 / 180;
 
-// "44 56.40": whole degrees, then minutes with two decimals.
+// "44 56.40": whole degrees, then minutes with two decimals. The degrees stay a
+// double: a damaged map's header may put the centre far beyond what an int holds.
 std::string degrees_minutes(float value) {
     double const a = std::fabs(static_cast<double>(value));
-    int degrees = static_cast<int>(a);
+    double degrees = std::floor(a);
     double minutes = (a - degrees) * 60;
     if (minutes >= 59.995) {
         minutes = 0;
         ++degrees;
     }
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%s%d %05.2f", value < 0 ? "-" : "", degrees, minutes);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%s%.0f %05.2f", value < 0 ? "-" : "", degrees, minutes);
     return buf;
 }
 
@@ -140,6 +142,26 @@ void DrawStatus(Editor const& e, platform::Screen& screen) {
     screen.Print(BottomRow, 1, BottomLine);
 }
 
+std::string StatusField(std::string_view label, double value) {
+    constexpr size_t Width = platform::Screen::Columns - StatusCol + 1;
+    std::string number = common::StrForm(value);
+    number.erase(0, number.find_first_not_of(' '));
+    std::string text(common::TrimRight(label));
+    // Decimals give way before the label does; whole digits never.
+    size_t const beside = Width > text.size() + 1 ? Width - text.size() - 1 : 0;
+    size_t const point = number.find('.');
+    if (number.size() > beside && point != std::string::npos && point <= beside) {
+        number.resize(beside);
+        if (number.back() == '.') number.pop_back();
+    }
+    size_t const room = Width > number.size() ? Width - number.size() : 0;
+    if (text.size() + 1 > room) text.resize(room > 0 ? room - 1 : 0);
+    text.resize(room, ' ');
+    text += number;
+    text.resize(Width, ' ');
+    return text;
+}
+
 void Redraw(Editor& e, platform::Screen& screen, ScreenMarks& marks) {
     if (e.redraw_lock) return;
     AdjustRange(e);
@@ -162,7 +184,7 @@ void Redraw(Editor& e, platform::Screen& screen, ScreenMarks& marks) {
 void ShowPointText(Editor const& e, platform::Screen& screen) {
     std::string feature = "Fture#" + common::PrintForm(e.feature);
     feature += std::string(FeatureName(e, e.feature).substr(0, 12));
-    screen.Print(PromptRow, 1, fit(feature, 40));
+    screen.Print(PromptRow, 1, fit(feature, platform::Screen::Columns));   // and what a prompt left there
     formats::MapPoint const p = e.current >= 1 && e.current <= e.N() ? e.At(e.current) : formats::MapPoint{};
     std::string point = "MapPt#" + common::PrintForm(e.current);
     point += e.current > 999 ? "val:" : "vals:";

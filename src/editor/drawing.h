@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "editor/state.h"
 #include "platform/screen.h"
@@ -54,6 +56,10 @@ void DrawFeatures(Editor const& e, platform::Screen& screen, int from,
 void DrawLabels(Editor const& e, platform::Screen& screen);
 void DrawFrame(Editor const& e, platform::Screen& screen);
 void DrawStatus(Editor const& e, platform::Screen& screen);
+// A label and a count for the ten columns from column 71: the number right-aligned
+// over the label's trailing blanks, so that "PTS     " with 12345 reads "PTS  12345"
+// cut to the field: decimals give way first, then the label, never whole digits.
+std::string StatusField(std::string_view label, double value);
 
 // ---------------------------------------------------------------- points and cursor
 

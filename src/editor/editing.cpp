@@ -258,9 +258,10 @@ int ClearDegenerate(Editor& e) {
 
 // ---------------------------------------------------------------- find
 
-bool FindPoint(Editor& e, int cx, int cy, bool again) {
+bool FindPoint(Editor& e, int cx, int cy, bool again, int* tried) {
     auto search = [&](int start, int feature0) {
         for (int t : Tolerances) {
+            if (tried) ++*tried;
             int f = feature0;
             for (int j = start; j < e.N(); ++j) {
                 MapPoint const p = e.At(j);

@@ -72,7 +72,8 @@ int ClearDegenerate(Editor& e);
 
 // F (from the start) and Ctrl-F (after the current point, then once more from the
 // start): the first point near (cx, cy) at the smallest tolerance becomes current.
-bool FindPoint(Editor& e, int cx, int cy, bool again);
+// `tried`, when given, counts the tolerances tried (one progress dot each).
+bool FindPoint(Editor& e, int cx, int cy, bool again, int* tried = nullptr);
 
 // ---------------------------------------------------------------- labels
 

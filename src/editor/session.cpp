@@ -733,8 +733,13 @@ void Session::RefMarker() {
 void Session::Find(bool again) {
     Editor& e = *m_e;
     MapPoint const c = CursorToMap(e);
-    Note("SEARCHING THROUGH ALL POINTS IN FILE...");
-    if (!FindPoint(e, c.x, c.y, again)) {
+    std::string_view const searching = "SEARCHING THROUGH ALL POINTS IN FILE...";
+    Note(searching);
+    int tried = 0;
+    bool const found = FindPoint(e, c.x, c.y, again, &tried);
+    int const room = platform::Screen::Columns - static_cast<int>(searching.size());
+    m_con.Print(NoteRow, static_cast<int>(searching.size()) + 1, std::string(std::min(tried, room), '.'));
+    if (!found) {
         Note(NoneFound);
         return;
     }

@@ -40,10 +40,7 @@ std::string with_number(std::string text, double value) {
 
 // A count at column 71 of a status row.
 void status_count(platform::Screen& screen, int row, std::string_view label, double value) {
-    std::string text(label);
-    text += common::StrForm(value);
-    text.resize(10, ' ');
-    screen.Print(row, StatusCol, text);
+    screen.Print(row, StatusCol, StatusField(label, value));
 }
 
 }  // namespace
@@ -137,12 +134,13 @@ bool Session::SetUpDigitizer() {
     screen.Clear();
     m_e->mode = ScreenMode::Help;
     screen.Print(2, 10, "DIGITIZER INITIALIZATION:", platform::Yellow);
-    screen.Print(4, 5, "The digitizer must send X,Y,C separated by commas, one line per point (POINT mode),");
-    screen.Print(5, 5, "at 9600 baud and 200 lines per inch.  On a tablet with DIP switches: switch 1 on");
-    screen.Print(6, 5, "(comma format), 2 off (point mode), 3 and 4 on (9600 baud), 5 off (200 LPI).");
-    std::string const com = trimmed(m_con.Ask("Is DIGITIZER connected to COM1 or COM2 (1)", 9)) == "2" ? "COM2:" : "COM1:";
+    screen.Print(4, 5, "The digitizer must send X,Y,C separated by commas, one line per point");
+    screen.Print(5, 5, "(POINT mode), at 9600 baud and 200 lines per inch.  On a tablet with DIP");
+    screen.Print(6, 5, "switches: switch 1 on (comma format), 2 off (point mode), 3 and 4 on");
+    screen.Print(7, 5, "(9600 baud), 5 off (200 LPI).");
+    std::string const com = trimmed(m_con.Ask("Is DIGITIZER connected to COM1 or COM2 (1)", 10)) == "2" ? "COM2:" : "COM1:";
     if (m_con.Cut()) return false;
-    std::string const framing = trimmed(m_con.Ask("9600 baud.  Is digitizer set for 7 or 8 bits (8)", 10)) == "7" ? "E,7" : "N,8";
+    std::string const framing = trimmed(m_con.Ask("9600 baud.  Is digitizer set for 7 or 8 bits (8)", 11)) == "7" ? "E,7" : "N,8";
     if (m_con.Cut()) return false;
     std::string description = com;
     description += "9600,";
@@ -156,13 +154,14 @@ bool Session::SetUpDigitizer() {
     screen.Clear();
     screen.Print(2, 5, "FIRST LETS TEST THE DIGITIZER, AND GET THE MAP ON STRAIGHT.", platform::Yellow);
     screen.Print(4, 5, "XXXXX,YYYYY,APn (Only the X and Y values are used (4 or 5 digits is ok)");
-    screen.Print(5, 5, "Button 0 adds a point, 1 begins a Red Rd line, 2 a St line, 3 only moves the cursor.");
-    screen.Print(6, 5, "Hit ENTER and press 0 button on mouse to continue...");
-    int row = 8;
+    screen.Print(5, 5, "Button 0 adds a point, 1 begins a Red Rd line, 2 a St line, 3 only moves");
+    screen.Print(6, 5, "the cursor.");
+    screen.Print(7, 5, "Hit ENTER and press 0 button on mouse to continue...");
+    int row = 9;
     for (;;) {
         t.tablet.Poll(*t.port);
         while (t.tablet.Ready()) {
-            if (row > NoteRow) row = 8;
+            if (row > NoteRow) row = 9;
             m_con.ClearRow(row);
             m_con.Print(row++, 5, t.tablet.Take().substr(0, 70));
         }
@@ -214,15 +213,15 @@ bool Session::SetUpDigitizer() {
             t.calibration = c;
             break;
         }
-        screen.Print(20, 5, "The two points share an X or a Y: choose widely separated points.  Hit ENTER...",
+        screen.Print(20, 2, "The two points share an X or a Y: choose widely separated points.  Hit ENTER...",
                      platform::LightRed);
         m_con.WaitEnter();
         if (m_con.Cut()) return false;
     }
     screen.Clear();
     screen.Print(2, 5, "YOU ARE NOW READY TO USE THE DIGITIZER TO ENTER POINTS INTO ZORLIN...", platform::Yellow);
-    screen.Print(4, 5, "Button 0 adds a point after the current point; F1 makes the next click only move");
-    screen.Print(5, 5, "the cursor; ALT-B begins a new line at the next click.");
+    screen.Print(4, 5, "Button 0 adds a point after the current point; F1 makes the next click only");
+    screen.Print(5, 5, "move the cursor; ALT-B begins a new line at the next click.");
     screen.Print(7, 5, "Hit ENTER to continue with ZORLIN...");
     m_con.WaitEnter();
     t.device = Device::Digitizer;
@@ -247,11 +246,11 @@ void Session::MouseCalibration() {
     platform::Screen& screen = m_io.screen;
     screen.Clear();
     screen.Print(2, 10, "POOR-MANS-MOUSE-MODE  (Digitizer)", platform::Yellow);
-    screen.Print(4, 5, "Perform the following steps in sequence.  If you mess up, START PROGRAM OVER!");
-    screen.Print(6, 5, "1. Press the left button at a low latitude mark of the paper map.");
-    screen.Print(7, 5, "2. Press it at an upper latitude mark, then give the latitude moved.");
-    screen.Print(8, 5, "3. Press it at a right longitude mark.");
-    screen.Print(9, 5, "4. Press it at a left longitude mark, then give the longitude moved.");
+    screen.Print(4, 2, "Perform the following steps in sequence.  If you mess up, START PROGRAM OVER!");
+    screen.Print(6, 2, "1. Press the left button at a low latitude mark of the paper map.");
+    screen.Print(7, 2, "2. Press it at an upper latitude mark, then give the latitude moved.");
+    screen.Print(8, 2, "3. Press it at a right longitude mark.");
+    screen.Print(9, 2, "4. Press it at a left longitude mark, then give the longitude moved.");
     m_tools.calibration_step = 4;
 }
 
@@ -433,8 +432,9 @@ void Session::Trim() {
     screen.Print(2, 10, "TRIM ALL POINTS AND LABELS OUTSIDE OF MAPRANGE", platform::Yellow);
     screen.Print(4, 5, "Every point and label outside the white border (the map range around the map");
     screen.Print(5, 5, "centre) is removed.  Make the border about 10% larger than the map should be");
-    screen.Print(6, 5, "(ALT-R), and save the map first.  Points with negative values are not handled.");
-    std::string const answer = trimmed(m_con.Ask("Are you ready to proceed? (Y/N) (N)", 8));
+    screen.Print(6, 5, "(ALT-R), and save the map first.");
+    screen.Print(7, 5, "Points with negative values are not handled.");
+    std::string const answer = trimmed(m_con.Ask("Are you ready to proceed? (Y/N) (N)", 9));
     if (m_con.Cut()) return;
     e.view_lat = e.cursor_lat = e.CentreLat();
     e.view_lon = e.cursor_lon = e.CentreLon();
@@ -590,7 +590,7 @@ void Session::TrackOverlay() {
         if (m_con.Cut() || name == "Q") return;
         if (!name.empty()) break;
         static constexpr std::string_view Lines[] = {
-            "Track histories are saved by VORN as HSTS\\TKddhhmm.HST: day, hour and minute.",
+            "VORN saves track histories as HSTS\\TKddhhmm.HST (day, hour and minute).",
             "The map editor plots the positions of one file as purple dots over the map.",
             "Files of one trip can be joined with any text editor.",
         };

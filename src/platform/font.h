@@ -17,6 +17,8 @@ public:
     int Height() const { return m_height; }
     // Row bits of one glyph, most significant bit leftmost.
     uint8_t Row(unsigned char ch, int row) const { return m_glyphs[ch * m_height + row]; }
+    // All Height() rows of one glyph, top first.
+    uint8_t const* Glyph(unsigned char ch) const { return m_glyphs.data() + ch * m_height; }
 
 private:
     int m_height = 0;

@@ -38,6 +38,45 @@ struct GlyphMasks {
 };
 GlyphMasks const Glyphs;
 
+// A line's step across its shorter axis at step i along the longer one (the
+// Bresenham points, see Segment): the quotient and remainder of
+// (2 i nb + na) / (2 na), for 0 <= nb <= na, 0 < na and 0 <= i <= na. Lines of screen
+// size need no wide arithmetic.
+constexpr int64_t NarrowReach = int64_t(1) << 30;
+struct MinorStep {
+    int64_t q, r;
+};
+MinorStep minor_step(int64_t i, int64_t na, int64_t nb) {
+    if (na < NarrowReach) {
+        int64_t const n = 2 * i * nb + na;
+        return {n / (2 * na), n % (2 * na)};
+    }
+    __int128 const n = __int128(2) * i * nb + na;
+    return {int64_t(n / (2 * na)), int64_t(n % (2 * na))};
+}
+// The first step whose step across is at least q, for 1 <= q <= nb: the least i with
+// 2 i nb >= (2 q - 1) na.
+int64_t first_step_reaching(int64_t q, int64_t na, int64_t nb) {
+    if (na < NarrowReach) {
+        int64_t const n = (2 * q - 1) * na, d = 2 * nb;
+        return n / d + (n % d != 0);
+    }
+    __int128 const n = __int128(2 * q - 1) * na, d = 2 * nb;
+    return int64_t(n / d + (n % d != 0));
+}
+// The last step whose step across is at most q, for 0 <= q < nb: the greatest i with
+// 2 i nb < (2 q + 1) na.
+int64_t last_step_within(int64_t q, int64_t na, int64_t nb) {
+    if (na < NarrowReach) return ((2 * q + 1) * na - 1) / (2 * nb);
+    return int64_t((__int128(2 * q + 1) * na - 1) / (2 * nb));
+}
+// Lines up to this long are walked with a fixed-point step across of this many
+// fraction bits when they show at least FixedPointFrom pixels; the others keep the
+// remainder walk (a division costs more than a short line).
+constexpr int64_t FixedPointReach = int64_t(1) << 19;
+constexpr int FixedPointBits = 44;
+constexpr int64_t FixedPointFrom = 16;
+
 int clamp_coord(int64_t v) { return int(std::clamp(v, -CoordLimit, CoordLimit)); }
 
 // Rounds to the nearest pixel, keeping absurd values in a range that adds safely.
@@ -222,10 +261,6 @@ int64_t Screen::Segment(int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint8_t 
     int64_t const a_size = x_major ? Width : Height(), b_size = x_major ? Height() : Width;
     int64_t const taken = skip_last ? na : na + 1;
 
-    auto minor = [&](int64_t i) -> int64_t {
-        if (na == 0) return 0;
-        return int64_t((__int128(2) * i * nb + na) / (__int128(2) * na));
-    };
     int64_t lo = 0, hi = taken - 1;
     if (sa > 0) {
         lo = std::max(lo, -a0);
@@ -235,43 +270,69 @@ int64_t Screen::Segment(int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint8_t 
         hi = std::min(hi, a0);
     }
     if (lo > hi) return taken;
+    // Steps across the axis from the first point to the screen's near and far edges.
+    // The step across grows with i, so the visible pixels are the steps between the
+    // first that reaches the near edge and the last that stays inside the far one.
     int64_t const q_min = sb > 0 ? -b0 : b0 - (b_size - 1);
     int64_t const q_max = sb > 0 ? b_size - 1 - b0 : b0;
-    if (minor(hi) < q_min || minor(lo) > q_max) return taken;
-    {                                            // first step on screen across the axis
-        int64_t l = lo, h = hi;
-        while (l < h) {
-            int64_t mid = l + (h - l) / 2;
-            if (minor(mid) >= q_min) h = mid; else l = mid + 1;
-        }
-        lo = l;
+    if (q_min > 0) {
+        if (q_min > nb) return taken;
+        lo = std::max(lo, first_step_reaching(q_min, na, nb));
     }
-    {                                            // last step on screen across the axis
-        int64_t l = lo, h = hi;
-        while (l < h) {
-            int64_t mid = l + (h - l + 1) / 2;
-            if (minor(mid) <= q_max) l = mid; else h = mid - 1;
+    if (q_max < nb) {
+        if (q_max < 0) return taken;
+        hi = std::min(hi, last_step_within(q_max, na, nb));
+    }
+    if (lo > hi) return taken;
+
+    MinorStep const start = lo == 0 ? MinorStep{0, na} : minor_step(lo, na, nb);
+    int64_t const a = a0 + sa * lo, b = b0 + sb * start.q;
+    int64_t const step_a = x_major ? sa : sa * Width, step_b = x_major ? sb * Width : sb;
+    uint8_t* const first = m_pixels[m_draw_page].data() + (x_major ? b * Width + a : a * Width + b);
+    int64_t const count = hi - lo + 1;
+    // The pattern turned so that its top bit belongs to the first visible pixel.
+    unsigned const turn = unsigned((((phase % 16) + 16) % 16 + lo % 16) % 16);
+    uint16_t const dashes = uint16_t((pattern << turn) | (pattern >> ((16 - turn) % 16)));
+    auto drawn = [dashes](int64_t k) { return (dashes << (k & 15)) & 0x8000; };
+
+    if (na < FixedPointReach && count >= FixedPointFrom) {
+        // The step across kept in fixed point: it starts at the start's remainder over
+        // 2 na rounded up and rises by nb / na rounded up, so it never falls below the
+        // exact value and runs ahead of it by less than one unit of its last place per
+        // pixel. The exact value's fraction is a multiple of 1 / (2 na), so it lies at
+        // least that far below the next whole step, far more than the lead gathered over
+        // a screen's width: the whole part is the exact step for every visible pixel.
+        uint64_t const unit = uint64_t(1) << FixedPointBits;
+        uint64_t const rise = ((uint64_t(nb) << FixedPointBits) + uint64_t(na) - 1) / uint64_t(na);
+        uint64_t across = lo == 0 ? unit / 2
+                                  : ((uint64_t(start.r) << FixedPointBits) + uint64_t(2 * na) - 1) / uint64_t(2 * na);
+        auto walk = [&](int64_t k, int64_t stride) {
+            int64_t const step = stride * step_a;
+            uint64_t const climb = uint64_t(stride) * rise;
+            int64_t along = k * step_a;
+            for (uint64_t up = across + uint64_t(k) * rise; k < count; k += stride, along += step, up += climb)
+                first[along + int64_t(up >> FixedPointBits) * step_b] = ink;
+        };
+        if (dashes == 0xFFFF) {
+            walk(0, 1);
+        } else {
+            // A dashed line is every 16th pixel from each drawn place of the pattern:
+            // the same pixels, without a branch per pixel.
+            for (int64_t k = 0; k < 16; ++k)
+                if (drawn(k)) walk(k, 16);
         }
-        hi = l;
+        return taken;
     }
 
     int64_t const two_na = 2 * na, two_nb = 2 * nb;
-    __int128 const start = __int128(2) * lo * nb + na;
-    int64_t const q = na ? int64_t(start / two_na) : 0;
-    int64_t r = na ? int64_t(start % two_na) : 0;
-    int64_t const a = a0 + sa * lo, b = b0 + sb * q;
-    int64_t const step_a = x_major ? sa : sa * Width, step_b = x_major ? sb * Width : sb;
-    int64_t offset = x_major ? b * Width + a : a * Width + b;
-    uint8_t* pixels = m_pixels[m_draw_page].data();
-    phase = ((phase % 16) + 16) % 16;
-    for (int64_t i = lo; i <= hi; ++i) {
-        if (pattern == 0xFFFF || ((pattern >> (15 - ((phase + i) & 15))) & 1)) pixels[offset] = ink;
+    int64_t r = start.r, offset = 0;
+    for (int64_t k = 0; k < count; ++k) {
+        if (drawn(k)) first[offset] = ink;
         offset += step_a;
         r += two_nb;
-        if (two_na && r >= two_na) {
-            r -= two_na;
-            offset += step_b;
-        }
+        bool const over = r >= two_na;
+        r -= over ? two_na : 0;
+        offset += over ? step_b : 0;
     }
     return taken;
 }
@@ -551,26 +612,33 @@ void Screen::PutXor(Point top_left, Block const& block) {
 
 void Screen::Print(int row, int col, std::string_view text, uint8_t fg, uint8_t bg) {
     ++m_generation;
-    if (row < 1 || row > m_rows) return;
+    if (row < 1 || row > m_rows || col > Columns) return;
     int const cell_h = CellHeight();
     Font const* font = cell_h == 14 ? m_font14.get() : m_font8.get();
     int const glyph_rows = font ? std::min(font->Height(), cell_h) : 0;
     uint8_t const f = Ink(fg), b = Ink(bg);
-    size_t first = col < 1 ? size_t(1 - int64_t(col)) : 0;
+    size_t const first = col < 1 ? size_t(1 - int64_t(col)) : 0;
+    if (first >= text.size()) return;
+    size_t const last = std::min(text.size(), size_t(int64_t(Columns) + 1 - int64_t(col)));
     static_assert(CellWidth == sizeof(uint64_t));
     uint64_t const fill_f = uint64_t(f) * 0x0101010101010101u, fill_b = uint64_t(b) * 0x0101010101010101u;
-    for (size_t i = first; i < text.size(); ++i) {
-        int64_t c = int64_t(col) + int64_t(i);
-        if (c > Columns) break;
-        unsigned char ch = static_cast<unsigned char>(text[i]);
-        m_cells[m_draw_page][size_t(row - 1) * Columns + size_t(c - 1)] = TextCell{char(ch), f};
-        int const x0 = int(c - 1) * CellWidth, y0 = (row - 1) * cell_h;
-        for (int r = 0; r < cell_h; ++r) {
-            uint8_t bits = r < glyph_rows ? font->Row(ch, r) : 0;
-            uint64_t const mask = Glyphs.mask[bits];
-            uint64_t const pixels = (mask & fill_f) | (~mask & fill_b);
-            std::memcpy(Row(y0 + r) + x0, &pixels, sizeof pixels);
+    // Everything the loop needs is read once: the pixel stores are bytes, which the
+    // compiler must otherwise assume may change any of it.
+    TextCell* const cells = m_cells[m_draw_page].data() + size_t(row - 1) * Columns;
+    uint8_t* const pixels = m_pixels[m_draw_page].data();
+    size_t const top = size_t(row - 1) * size_t(cell_h) * Width;
+    for (size_t i = first; i < last; ++i) {
+        size_t const c = size_t(int64_t(col) + int64_t(i) - 1);
+        unsigned char const ch = static_cast<unsigned char>(text[i]);
+        cells[c] = TextCell{char(ch), f};
+        size_t at = top + c * CellWidth;
+        uint8_t const* glyph = glyph_rows ? font->Glyph(ch) : nullptr;
+        for (int r = 0; r < glyph_rows; ++r, at += Width) {
+            uint64_t const mask = Glyphs.mask[glyph[r]];
+            uint64_t const ink = (mask & fill_f) | (~mask & fill_b);
+            std::memcpy(pixels + at, &ink, sizeof ink);
         }
+        for (int r = glyph_rows; r < cell_h; ++r, at += Width) std::memcpy(pixels + at, &fill_b, sizeof fill_b);
     }
 }
 

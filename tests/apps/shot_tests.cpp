@@ -85,4 +85,34 @@ TEST_F(ShotRun, TheEditorTakesShotsToo) {
     EXPECT_TRUE(fs::exists(m_dir / "editor.png"));
 }
 
+// HELPs S shows the symbol chart: its title, the symbols in yellow in a white frame,
+// and nothing drawn over it while heard reports come in (rows 3 to 22 the same after 20
+// seconds; the packet rows and the corner notice change); Space brings the map back.
+TEST_F(ShotRun, HelpsSymbolsShowsTheChartAndSpaceTheMap) {
+    WriteFile(m_dir / "keys.txt", "<wait 2> <F1> S <wait 1> <shot chart> <wait 20> <shot later> <Space> <wait 2>\n");
+    Outcome const r = RunProgram(VORN_BINARY,
+                                 {"--headless", "--home", "home", "--keys", "keys.txt", "--clock",
+                                  "2024-05-18 08:00:00", "--run-for", "27", "--dump-screen", "end.txt"},
+                                 m_dir);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    std::string const chart = ReadFile(m_dir / "chart.txt");
+    EXPECT_EQ(chart.rfind("ASCII ORDER OF", 0), 0u) << chart;
+    EXPECT_NE(chart.find("\nVORN  SYMBOLS:"), std::string::npos) << chart;
+    int width = 0, height = 0;
+    std::string shot, later;
+    ASSERT_TRUE(platform::ReadPngIndices((m_dir / "chart.png").string(), width, height, shot));
+    ASSERT_TRUE(platform::ReadPngIndices((m_dir / "later.png").string(), width, height, later));
+    int yellow = 0;
+    for (unsigned char c : shot) yellow += c == platform::Yellow;
+    EXPECT_GT(yellow, 3000);
+    int frame = 0;   // its left side
+    for (int y = 0; y < height; ++y) frame += shot[static_cast<size_t>(y * width)] == platform::White;
+    EXPECT_GT(frame, 300);
+    size_t const from = size_t(2 * 14 * width), to = size_t(22 * 14 * width);
+    int changed = 0;
+    for (size_t i = from; i < to && i < shot.size() && i < later.size(); ++i) changed += shot[i] != later[i];
+    EXPECT_EQ(changed, 0) << "pixels drawn over the chart";
+    EXPECT_EQ(ReadFile(m_dir / "end.txt").rfind(" Rng", 0), 0u) << ReadFile(m_dir / "end.txt");
+}
+
 }  // namespace

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "../platform/program_run.h"
+#include "demo_home_run.h"
 #include "formats/lines.h"
 #include "formats/map_file.h"
 #include "platform/png.h"
@@ -26,14 +26,13 @@ using test_support::WriteFile;
 
 constexpr char const* Clock = "2024-05-18 08:00:00";
 
-class ZorlinRun : public testing::Test {
+class ZorlinRun : public test_support::DemoHomeRun {
 protected:
+    std::string Prefix() const override { return "zorlin_"; }
     void SetUp() override {
-        m_dir = test_support::TestDir("zorlin_");
-        fs::copy(DEMO_HOME, m_dir / "home", fs::copy_options::recursive);
+        DemoHomeRun::SetUp();
         WriteFile(m_dir / "home" / "PORTS.CFG", "# no TNC: the map alone\n");
     }
-    void TearDown() override { fs::remove_all(m_dir); }
 
     // The editor on the home with a key script; it ends when the script's time is up.
     void Zorlin(std::string const& script, std::string const& shot = "") {
@@ -61,8 +60,6 @@ protected:
         EXPECT_TRUE(platform::ReadPngIndices((m_dir / (shot + ".png")).string(), width, height, pixels)) << shot;
         return pixels;
     }
-
-    fs::path m_dir;
 };
 
 // Everything but the form line (line 8).
@@ -232,6 +229,49 @@ TEST_F(ZorlinRun, TrackOverlayAndOtherMapsBorders) {
     EXPECT_NE(borders.find(" Drawing all maps > 1mi.  F3 to see smaller, F4 for bigger, SPACE to cancel."),
               std::string::npos);
     EXPECT_NE(borders.find("WILLAMET.MAP"), std::string::npos) << borders;
+}
+
+// The explanatory screens keep every sentence inside the 80 columns: the cell grid
+// cuts a longer line, so its last words would be lost.
+TEST_F(ZorlinRun, ExplanatoryScreensFitTheirRows) {
+    WriteFile(m_dir / "home" / "quiet.txt", "");
+    WriteFile(m_dir / "home" / "PORTS.CFG", "COM1=play:quiet.txt\n");
+    Zorlin(R"(<Space> "MAPS\SALEM" <Enter> <A-T> <shot trim> N <Enter> <A-G> <Enter> <shot history> <Enter> )"
+           R"("Q" <Enter> <A-O> "P" <Enter> "1" <Enter> <shot mouse> )"
+           R"(<Space> <A-O> "D" <Enter> <shot digitizer> <Enter> <Enter> <shot test> <Space> <shot ready>)");
+    struct Expected {
+        char const* shot;
+        char const* line;
+    };
+    Expected const cases[] = {
+        {"trim", "    Points with negative values are not handled."},
+        {"history", "    VORN saves track histories as HSTS\\TKddhhmm.HST (day, hour and minute)."},
+        {"mouse", " Perform the following steps in sequence.  If you mess up, START PROGRAM OVER!"},
+        {"digitizer", "    (9600 baud), 5 off (200 LPI)."},
+        {"test", "    Button 0 adds a point, 1 begins a Red Rd line, 2 a St line, 3 only moves"},
+        {"test", "    the cursor."},
+        {"ready", "    To establish the upper reference point:"},
+    };
+    for (Expected const& c : cases) {
+        std::string const screen = ReadFile(m_dir / (std::string(c.shot) + ".txt"));
+        EXPECT_NE(("\n" + screen).find("\n" + std::string(c.line) + "\n"), std::string::npos) << c.shot << "\n" << screen;
+    }
+}
+
+// The point row after a prompt holds only the feature (the colour question's end is
+// gone), and a find shows one dot per tolerance tried: the cursor on the new point is
+// found at the second, the exact pixel (nothing else lies that near it).
+TEST_F(ZorlinRun, PointRowsAfterPromptsAndFind) {
+    Zorlin(R"(<Space> "MAPS\SALEM" <Enter> <A-N> "Trail" <Enter> "14" <Enter> <shot begun> 6 6 <A-A> F <shot found>)");
+    auto row = [&](std::string const& shot, int number) {
+        std::istringstream in(ReadFile(m_dir / (shot + ".txt")));
+        std::string line;
+        for (int n = 1; n <= number; ++n) std::getline(in, line);
+        return line;
+    };
+    EXPECT_EQ(row("begun", 41), "Fture# 22 Trail");
+    EXPECT_EQ(row("found", 40), "SEARCHING THROUGH ALL POINTS IN FILE.....");   // the text, then 2 dots
+    EXPECT_EQ(row("found", 41), "Fture# 22 Trail");
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "editor/drawing.h"
 #include "formats/lines.h"
+#include "platform/screen.h"
 #include "model_text.h"
 
 namespace {
@@ -235,6 +237,25 @@ TEST(EditorModel, FindTakesTheFirstPointAtTheSmallestTolerance) {
     EXPECT_EQ(e->current, 3);
 }
 
+// One progress dot per tolerance tried: 0 never matches, 1 is the exact pixel, 6 the
+// first to take a point 5 off; a miss tries all 21, a find-again that misses after the
+// current point tries them all and then starts again.
+TEST(EditorModel, FindCountsTheTolerancesItTried) {
+    struct Case {
+        int cx, cy;
+        bool again;
+        int tried;
+    };
+    Case const cases[] = {{250, 350, false, 2}, {195, 104, false, 7}, {700, 700, false, 21}, {250, 350, true, 23}};
+    for (Case const& c : cases) {
+        auto e = Fixture();
+        e->current = 7;
+        int tried = 0;
+        editor::FindPoint(*e, c.cx, c.cy, c.again, &tried);
+        EXPECT_EQ(tried, c.tried) << c.cx << "," << c.cy;
+    }
+}
+
 TEST(EditorModel, FindAgainContinuesAfterTheCurrentPointThenFromTheStart) {
     // Two points at the same place, in features 1 and 2.
     auto e = FromText("0,0\r\n 4 ,A\r\n10,10\r\n80,80\r\n0,0\r\n 5 ,B\r\n10,10\r\n90,90\r\n 0,-1\r\n0,end\r\n");
@@ -269,6 +290,24 @@ TEST(EditorModel, KillLabelTakesOnlyTheEarlierOfTwoNearTheCursor) {
     EXPECT_EQ(e->map.labels[1].name, "Town");
     EXPECT_EQ(e->map.labels[2].name, "Near");
     EXPECT_FALSE(editor::KillLabel(*e, 10, 10, 0.008f));
+}
+
+// ---------------------------------------------------------------- the cursor readout
+
+// A damaged header may put the centre, where the cursor starts, far off the globe: the
+// readout shows the number as far as its field goes.
+TEST(EditorReadout, CentreFarOffTheGlobeIsShownCut) {
+    auto e = std::make_unique<Editor>();
+    formats::TextLines in(" 45.5 ,\r\n 123 ,\r\n 1000 ,\r\n 1333333333333333333 ,\r\n -4e30 ,\r\n 30 ,\r\n 1 ,\r\n"
+                          "x\r\n0,0\r\n 4 ,Road\r\n100,100\r\n 0,-1\r\n0,Labels begin here\r\n");
+    formats::ReadEditorMap(in, e->map);
+    editor::AfterLoad(*e);
+    platform::Screen screen;
+    editor::ScreenMarks marks;
+    editor::MakeSprite(screen, marks);
+    editor::CursorReadout(*e, screen, marks);
+    EXPECT_EQ(screen.TextRow(2).substr(0, 14), "LAT 1333333358");
+    EXPECT_EQ(screen.TextRow(3).substr(0, 14), "LON -400000006");
 }
 
 }  // namespace

@@ -370,6 +370,21 @@ TEST_F(EditorSession, OtherMapsViewKeepsItsSmallestRangeInBounds) {
     EXPECT_EQ(E().mode, editor::ScreenMode::Map);
 }
 
+// The counters at column 71 keep all their digits: the number takes the label's
+// trailing blanks (the USGS labels are 8 characters of the 10).
+TEST(EditorStatus, CountsKeepTheirDigits) {
+    struct Case {
+        char const* label;
+        double value;
+        char const* field;
+    };
+    Case const cases[] = {
+        {"PTS     ", 12, "PTS     12"},   {"PTS     ", 123456, "PTS 123456"}, {"USED    ", 1234567, "US 1234567"},
+        {"", 21, "        21"},           {"RNG", 30000 / 900.0, "RNG 33.333"},     {"SAVD", 7, "SAVD     7"},
+    };
+    for (Case const& c : cases) EXPECT_EQ(editor::StatusField(c.label, c.value), c.field) << c.label << c.value;
+}
+
 TEST(EditorTrack, DotRadius) {
     EXPECT_EQ(editor::TrackDotRadius(0.5f), 12);
     EXPECT_EQ(editor::TrackDotRadius(4), 3);
@@ -397,6 +412,8 @@ TEST_F(EditorSession, UsgsLoadMakesANewMapAroundTheView) {
     EXPECT_EQ(E().At(1), (formats::MapPoint{0, 4}));
     EXPECT_EQ(E().map.names[1], "ROADA-22-X");
     EXPECT_EQ(E().At(2).x, static_cast<int>(std::lround(240 * (E().OriginLon() - (122 + 54 / 60.0)))));
+    EXPECT_EQ(screen.TextRow(1).substr(editor::StatusCol - 1, 10), "PTS      3");
+    EXPECT_EQ(screen.TextRow(6).substr(editor::StatusCol - 1, 10), "RNK     22");
 }
 
 }  // namespace

@@ -4,8 +4,13 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <limits>
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -144,6 +149,141 @@ TEST_P(Primitives, DrawExactPixels) {
 INSTANTIATE_TEST_SUITE_P(Screen, Primitives, testing::ValuesIn(DrawCases),
                          [](auto const& info) { return std::string(info.param.name); });
 
+// ---- Lines against their definition ----
+
+// The screen as a model draws it: pixel i of a line lies i steps along the longer axis
+// and round((i * short) / long) steps along the shorter one (halves away from the
+// first point), put where it falls on the screen when the pattern bit for
+// (phase + i) is set. Only the major coordinates on the screen are visited, so far-off
+// lines cost no more than short ones.
+void ModelLine(std::vector<uint8_t>& pixels, int height, Point p0, Point p1, uint8_t ink, uint16_t pattern,
+               int64_t phase = 0, bool skip_last = false) {
+    int64_t const dx = int64_t(p1.x) - p0.x, dy = int64_t(p1.y) - p0.y;
+    bool const x_major = std::llabs(dx) >= std::llabs(dy);
+    int64_t const na = std::llabs(x_major ? dx : dy), nb = std::llabs(x_major ? dy : dx);
+    int64_t const a0 = x_major ? p0.x : p0.y, b0 = x_major ? p0.y : p0.x;
+    int64_t const sa = (x_major ? dx : dy) < 0 ? -1 : 1, sb = (x_major ? dy : dx) < 0 ? -1 : 1;
+    int64_t const a_size = x_major ? Screen::Width : height, b_size = x_major ? height : Screen::Width;
+    for (int64_t a = 0; a < a_size; ++a) {
+        int64_t const i = (a - a0) * sa;
+        if (i < 0 || i > (skip_last ? na - 1 : na)) continue;
+        int64_t const q = na ? int64_t((__int128(2) * i * nb + na) / (__int128(2) * na)) : 0;
+        int64_t const b = b0 + sb * q;
+        if (b < 0 || b >= b_size) continue;
+        if (!((pattern >> (15 - (phase + i) % 16)) & 1)) continue;
+        pixels[size_t(x_major ? b * Screen::Width + a : a * Screen::Width + b)] = ink;
+    }
+}
+
+// A screen and its model side by side: each line is drawn on both, compared over the
+// whole page, then drawn again in black on both so the next starts from a blank page.
+struct LineCheck {
+    Screen screen;
+    std::vector<uint8_t> model = std::vector<uint8_t>(size_t(Screen::Width) * Screen::MaxHeight, Black);
+
+    explicit LineCheck(ScreenMode mode) { screen.SetMode(mode); }
+    // The first pixel where the screen's page differs from the model ("" when none does).
+    std::string Difference() const {
+        uint8_t const* got = screen.Pixels(0);
+        if (std::memcmp(got, model.data(), model.size()) == 0) return {};
+        auto const [g, w] = std::mismatch(got, got + model.size(), model.begin());
+        size_t const i = size_t(g - got);
+        std::string at = "(" + std::to_string(i % Screen::Width) + "," + std::to_string(i / Screen::Width) + ")";
+        return at.append(" is ").append(std::to_string(*g)).append(", not ").append(std::to_string(*w));
+    }
+    std::string Line(Point a, Point b, uint8_t colour, uint16_t pattern) {
+        screen.Line(a, b, colour, pattern);
+        ModelLine(model, screen.Height(), a, b, colour, pattern);
+        std::string difference = Difference();
+        screen.Line(a, b, Black, pattern);
+        ModelLine(model, screen.Height(), a, b, Black, pattern);
+        return difference;
+    }
+};
+std::string Ends(Point a, Point b) {
+    return std::string("line (").append(std::to_string(a.x)).append(",").append(std::to_string(a.y))
+        .append(")-(").append(std::to_string(b.x)).append(",").append(std::to_string(b.y)).append(")");
+}
+
+struct LineSweep {
+    std::string_view name;
+    ScreenMode mode;
+};
+LineSweep const LineSweeps[] = {{"Lines350", ScreenMode::Ega350}, {"Lines200", ScreenMode::Ega200}};
+class LineModel : public testing::TestWithParam<LineSweep> {};
+
+// Every pair of end points from a grid that lies on, just inside and just outside each
+// edge, the middle and well off the screen: all eight directions, lines ending on
+// the last column and row, crossing one edge or two, or passing the screen by.
+TEST_P(LineModel, LongLinesMatchTheDefinitionEverywhere) {
+    LineCheck check(GetParam().mode);
+    int const h = check.screen.Height();
+    int const xs[] = {-300, -1, 0, 317, 639, 640, 1000};
+    int const ys[] = {-200, -1, 0, h / 2 - 1, h - 1, h, h + 250};
+    std::vector<Point> ends;
+    for (int x : xs)
+        for (int y : ys) ends.push_back({x, y});
+    for (uint16_t pattern : {uint16_t(0xFFFF), uint16_t(0x8421)})
+        for (Point a : ends)
+            for (Point b : ends) {
+                ASSERT_EQ(check.Line(a, b, Yellow, pattern), "") << Ends(a, b) << " pattern " << pattern;
+            }
+}
+
+// Short lines in every direction from points at the corners, on an edge and in the
+// middle, up to just over 16 steps long.
+TEST_P(LineModel, ShortLinesMatchTheDefinitionEverywhere) {
+    LineCheck check(GetParam().mode);
+    int const h = check.screen.Height();
+    Point const centres[] = {{0, 0}, {639, h - 1}, {320, h / 2}, {2, h - 3}, {637, 1}};
+    for (uint16_t pattern : {uint16_t(0xFFFF), uint16_t(0xF0F0)})
+        for (Point c : centres)
+            for (int dy = -18; dy <= 18; ++dy)
+                for (int dx = -18; dx <= 18; ++dx) {
+                    Point const end{c.x + dx, c.y + dy};
+                    ASSERT_EQ(check.Line(c, end, LightCyan, pattern), "") << Ends(c, end) << " pattern " << pattern;
+                }
+}
+
+// Ends far beyond the screen, where the visible part is found without walking the rest.
+TEST_P(LineModel, FarOffLinesMatchTheDefinition) {
+    LineCheck check(GetParam().mode);
+    int const h = check.screen.Height();
+    Point const far[] = {{-2000000, 5}, {2000000, -3}, {300, 1 << 30}, {-(1 << 29), -(1 << 30)},
+                         {INT_MAX, 100}, {INT_MIN, INT_MAX}, {700000, 700001}, {-1000000, h + 999999}};
+    Point const near[] = {{0, 0}, {639, h - 1}, {320, 100}, {-5, h / 2}};
+    for (uint16_t pattern : {uint16_t(0xFFFF), uint16_t(0x00FF)})
+        for (Point a : far)
+            for (Point b : near)
+                for (auto [from, to] : {std::pair{a, b}, std::pair{b, a}}) {
+                    ASSERT_EQ(check.Line(from, to, White, pattern), "") << Ends(from, to) << " pattern " << pattern;
+                }
+}
+INSTANTIATE_TEST_SUITE_P(Screen, LineModel, testing::ValuesIn(LineSweeps),
+                         [](auto const& info) { return std::string(info.param.name); });
+
+// A box's pattern runs on round its corners: each side starts where the last left
+// off, and each corner is drawn once, by the side that reaches it first.
+TEST(Lines, PatternBoxesMatchFourSidesOfTheDefinition) {
+    LineCheck check(ScreenMode::Ega350);
+    struct Corners { Point a, b; };
+    Corners const boxes[] = {{{10, 10}, {100, 40}}, {{100, 40}, {10, 10}}, {{-20, 300}, {40, 380}},
+                             {{600, -7}, {660, 20}}, {{5, 5}, {30, 200}}};
+    for (Corners box : boxes) {
+        check.screen.Clear();
+        std::fill(check.model.begin(), check.model.end(), Black);
+        check.screen.Box(box.a, box.b, LightGreen, 0x8E31);
+        Point const corner[] = {box.a, {box.b.x, box.a.y}, box.b, {box.a.x, box.b.y}, box.a};
+        int64_t phase = 0;
+        for (int side = 0; side < 4; ++side) {
+            Point const from = corner[side], to = corner[side + 1];
+            ModelLine(check.model, Screen::MaxHeight, from, to, LightGreen, 0x8E31, phase % 16, true);
+            phase += std::max(std::abs(to.x - from.x), std::abs(to.y - from.y));
+        }
+        ASSERT_EQ(check.Difference(), "") << "box with corners " << Ends(box.a, box.b);
+    }
+}
+
 // ---- Stroke state and the current point ----
 
 TEST(Strokes, ColourAndRotationPersistBetweenCalls) {
@@ -249,6 +389,58 @@ TEST(Text, PrintOutsideTheGridIgnored) {
     EXPECT_EQ(screen.Cell(0, 0).ch, ' ');
     EXPECT_EQ(screen.TextRow(99), "");
 }
+
+// Each cell of text is its glyph's rows in the foreground on the background, the rows
+// below a shorter font in the background, and nothing beside it changes: checked pixel
+// by pixel for text running off the last column of the last row, in every layout.
+struct TextLayout {
+    std::string_view name;
+    ScreenMode mode;
+    int rows;
+};
+TextLayout const TextLayouts[] = {
+    {"Rows25", ScreenMode::Ega350, 25},
+    {"Rows43", ScreenMode::Ega350, 43},
+    {"Lines200", ScreenMode::Ega200, 25},
+    {"Mono", ScreenMode::Mono200, 25},
+};
+class TextPixels : public testing::TestWithParam<TextLayout> {};
+
+TEST_P(TextPixels, LastColumnAndRowHoldExactGlyphs) {
+    std::string const dir = DefaultFontDir;
+    if (!std::filesystem::exists(dir + "/" + Font14Name) || !std::filesystem::exists(dir + "/" + Font8Name))
+        GTEST_SKIP() << "console fonts are not installed";
+    auto const font14 = Font::Load(dir + "/" + Font14Name), font8 = Font::Load(dir + "/" + Font8Name);
+    Screen screen;
+    screen.SetMode(GetParam().mode);
+    ASSERT_TRUE(screen.SetTextRows(GetParam().rows));
+    screen.SetFonts(font14, font8);
+    screen.Clear(Magenta);
+    int const h = screen.CellHeight(), rows = screen.TextRows();
+    Font const& font = h == 14 ? *font14 : *font8;
+    std::string const text = "Wg\xC9\xB1|";       // the last three fall off the screen
+    screen.Print(rows, 79, text, LightRed, Blue);
+    screen.Print(1, 80, "\xDB", Yellow, Green);
+    bool const mono = GetParam().mode == ScreenMode::Mono200;
+    auto ink = [mono](uint8_t c) { return mono && c ? uint8_t(White) : c; };
+    struct Shown { int row, col; unsigned char ch; uint8_t fg, bg; };
+    Shown const cells[] = {{rows, 79, 'W', LightRed, Blue}, {rows, 80, 'g', LightRed, Blue}, {1, 80, 0xDB, Yellow, Green}};
+    for (int y = 0; y < screen.Height(); ++y)
+        for (int x = 0; x < Screen::Width; ++x) {
+            uint8_t want = ink(Magenta);
+            for (Shown const& c : cells) {
+                int const r = y - (c.row - 1) * h, k = x - (c.col - 1) * 8;
+                if (r < 0 || r >= h || k < 0 || k >= 8) continue;
+                bool const set = r < font.Height() && ((font.Row(c.ch, r) << k) & 0x80);
+                want = ink(set ? c.fg : c.bg);
+            }
+            ASSERT_EQ(screen.PointAt({x, y}), want) << "pixel (" << x << "," << y << ")";
+        }
+    EXPECT_EQ(screen.TextRow(rows).substr(78), "Wg");
+    EXPECT_EQ(screen.Cell(1, 80).ch, '\xDB');
+}
+INSTANTIATE_TEST_SUITE_P(Screen, TextPixels, testing::ValuesIn(TextLayouts),
+                         [](auto const& info) { return std::string(info.param.name); });
 
 struct RowCase {
     std::string_view name;

@@ -46,9 +46,9 @@ std::string Files::ask(std::string_view question) { return m_console.AskLine(que
 // Every file here is written whole to a temporary file and renamed over the old one,
 // so a failure on the way keeps the old file. A home without the program's own
 // directories (BAKS, HSTS, LOGS) gets the directory made first.
-bool Files::write(std::string const& name, std::string_view text, int col) {
+bool Files::write(std::string const& name, std::string_view text, int col, std::string_view label) {
     int const row = m_console.PromptRow();
-    std::string shown = " Saving ";
+    std::string shown(label);
     shown += name;
     shown += ' ';
     if (!m_run.text_screen) m_console.Print(row, col, shown);
@@ -76,7 +76,7 @@ bool Files::Save(std::string const& name) {
     ViewLine const view = hooks.view ? hooks.view() : ViewLine{};
     std::string const text = BackupText(m_tables, m_messages, view);
     int const row = m_console.PromptRow();
-    bool const ok = write(name, text, 2);
+    bool const ok = write(name, text, 2, " SAVING ");
     if (!ok) return false;
     if (!m_run.text_screen) m_console.BoxCells(row, row, 1, std::min(80, 10 + static_cast<int>(name.size())), platform::Yellow);
     if (!ends_with(name, "BACKUP.BK") && !ends_with(name, "DAT")) {

@@ -62,7 +62,8 @@ public:
     FilesHooks hooks;
 
 private:
-    bool write(std::string const& name, std::string_view text, int col);
+    // label: the word shown before the name while writing (" SAVING " for backups).
+    bool write(std::string const& name, std::string_view text, int col, std::string_view label = " Saving ");
     void notice(std::string_view text, uint8_t colour);
     std::string ask(std::string_view question);
 

@@ -186,10 +186,16 @@ std::string HeadingConversion(std::string_view answer, int vehicle_heading_deg, 
     } else if (magnetic) {
         value += magnetic_variation_deg;
     }
-    int degrees = static_cast<int>(std::trunc(value));
-    while (degrees > 360) degrees -= 360;
-    while (degrees < 0) degrees += 360;
-    return three_digits(degrees);
+    // Taken round the circle before it becomes an int: a typed 333333333333333
+    // would not fit one. 360 stays 360, as 720 comes to it.
+    double whole = std::trunc(value);
+    if (whole > 360) {
+        whole = std::fmod(whole - 1, 360) + 1;
+    } else if (whole < 0) {
+        whole = std::fmod(whole, 360);
+        if (whole < 0) whole += 360;
+    }
+    return three_digits(static_cast<int>(whole));
 }
 
 // ---------------------------------------------------------------- bearings on the map

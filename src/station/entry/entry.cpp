@@ -6,6 +6,7 @@
 #include "common/numbers.h"
 #include "formats/track_history.h"
 #include "platform/screen.h"
+#include "station/core/call_tag.h"
 
 namespace station::entry {
 
@@ -131,7 +132,9 @@ void Entry::motion_fields(StationRecord& r) {
     std::string const c = number("Enter new COURSE (" + course + ")", 360);
     if (!c.empty()) {
         course = last("000" + c, 3);
-        r.PatchAt(45, course + "/");
+        // A record without a motion field gets the shown speed with the course, so that
+        // columns 49-51 never keep comment text ("090/ct" of "object").
+        r.PatchAt(45, motion ? course + "/" : course + "/" + speed + "/");
         m_comment_col = 53;
         preview(r);
     }
@@ -291,17 +294,9 @@ void Entry::AddObject() {
 }
 
 void Entry::ObjectAtOwnPosition(char mark) {
-    std::string_view const own = m_tables.Station(0).Get(station_field::Call);
-    size_t end = std::string_view::npos;
-    for (size_t at : {4, 5, 6})
-        if (own[at] == '-' && end == std::string_view::npos) end = at;
-    if (end == std::string_view::npos) {
-        end = own.find(' ', 3);
-        if (end == std::string_view::npos) end = own.size();
-    }
-    std::string const base(own.substr(end >= 3 ? end - 3 : 0, std::min<size_t>(3, end)));
     ++own_objects;
-    std::string const name = core::Fit(base + std::to_string(own_objects), 10);
+    std::string const name =
+        core::Fit(core::CallTag(m_tables.Station(0).Get(station_field::Call)) + std::to_string(own_objects), 10);
     int const i = m_tables.AddStation(name);
     if (i < 1) return;
     StationRecord r;
@@ -309,7 +304,9 @@ void Entry::ObjectAtOwnPosition(char mark) {
     text += mark;
     text.append(m_tables.Station(0).Text().substr(18));
     r.Replace(text);
-    r.Put({49, 3}, "zro");
+    // Speed zero where the own record carries course and speed; a record without them
+    // keeps its comment whole (it read "VORNzromo station" on the air).
+    if (r.At(48) == '/') r.Put({49, 3}, "zro");
     m_tables.StoreRecord(i, r);
     if (hooks.show_station) hooks.show_station(i);
 }

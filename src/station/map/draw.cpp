@@ -42,9 +42,12 @@ bool clip_to_window(double& x0, double& y0, double& x1, double& y1) {
     return true;
 }
 
-void segment(platform::Screen& screen, ScreenPoint a, ScreenPoint b, uint8_t colour, uint16_t pattern) {
+// A map line from a to b; a_pixel and b_pixel are their ToPixel values, which the
+// caller has at hand (each point ends one line and starts the next).
+void segment(platform::Screen& screen, ScreenPoint a, platform::Point a_pixel, ScreenPoint b,
+             platform::Point b_pixel, uint8_t colour, uint16_t pattern) {
     if (inside_window(a) && inside_window(b)) {
-        screen.Line(ToPixel(a), ToPixel(b), colour, pattern);
+        screen.Line(a_pixel, b_pixel, colour, pattern);
         return;
     }
     if (std::isnan(a.x) || std::isnan(a.y) || std::isnan(b.x) || std::isnan(b.y)) return;
@@ -218,6 +221,7 @@ void MapDrawing::draw_lines(formats::SlotMap const& map, MapTransform const& tra
     style.drawn = false;                 // points before any separator belong to no feature
     bool first = false;
     ScreenPoint last;
+    platform::Point last_pixel{};
     int const count = std::clamp(map.point_count, 0, formats::SlotPoints);
     bool const perspective = m_projection.Perspective();
     for (int i = 1; i <= count; ++i) {
@@ -233,13 +237,15 @@ void MapDrawing::draw_lines(formats::SlotMap const& map, MapTransform const& tra
         }
         ScreenPoint s = transform.At(p);
         if (perspective) s = m_projection.Persp(s);
+        platform::Point const pixel = ToPixel(s);
         if (first) {
-            if (inside_window(s)) m_screen.PSet(ToPixel(s), style.colour);
+            if (inside_window(s)) m_screen.PSet(pixel, style.colour);
             first = false;
         } else if (style.drawn) {
-            segment(m_screen, last, s, style.colour, style.pattern);
+            segment(m_screen, last, last_pixel, s, pixel, style.colour, style.pattern);
         }
         last = s;
+        last_pixel = pixel;
     }
 }
 

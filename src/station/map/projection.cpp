@@ -83,11 +83,22 @@ std::optional<MapTransform> MapPointTransform(Projection const& projection, form
     return MapTransform{projection.PpdY() * projection.K() / s, projection.PpdY() / s, origin.x, origin.y};
 }
 
+// Rounding to the nearest whole number, halves to even as nearbyint does in the
+// default mode, without the library call (every map point goes through here): adding
+// and taking away 2^23 leaves the float's whole part rounded, since floats of that
+// size have no fraction bits; larger ones are whole already. The same result as
+// nearbyint for every float.
 platform::Point ToPixel(ScreenPoint p) {
     static constexpr float Limit = 1e9f;
+    static constexpr float Whole = 8388608.0f;       // 2^23
     auto held = [](float v) {
         if (std::isnan(v)) return 0;
-        return static_cast<int>(std::nearbyint(std::clamp(v, -Limit, Limit)));
+        v = std::clamp(v, -Limit, Limit);
+        if (std::fabs(v) < Whole) {
+            float const shift = std::copysign(Whole, v);
+            v = (v + shift) - shift;
+        }
+        return static_cast<int>(v);
     };
     return {held(p.x), held(p.y)};
 }

@@ -67,6 +67,18 @@ TEST(BackupFiles, AFailedSaveKeepsTheOldBackupAndSaysSo) {
     EXPECT_NE(rig.screen.TextRow(rig.console.LineNoteRow(), 0).find("NOT SAVED: BAKS\\BACKUP.BK"), std::string::npos);
 }
 
+// While writing, the backup names itself in capitals, the track history and the log
+// in plain words, each at its own column of the prompt row.
+TEST(BackupFiles, EachFileNamesItselfWhileItIsWritten) {
+    FilesRig rig;
+    ASSERT_TRUE(rig.files.SaveAtQuit());
+    int const row = rig.console.PromptRow();
+    EXPECT_EQ(rig.screen.TextRow(row).substr(1, 23), " SAVING BAKS\\BACKUP.BK ");
+    rig.files.WriteTrackHistory(std::span<StationRecord const>(&rig.tables.Station(1), 1), table::Forced::Yes);
+    std::string const history = " Saving HSTS\\TK" + rig.tables.clock_texts.stamp_time + ".HST ";
+    EXPECT_EQ(rig.screen.TextRow(row).substr(24, history.size()), history);
+}
+
 TEST(BackupFiles, AMissingDirectoryIsNamedInTheNotice) {
     FilesRig rig;
     EXPECT_FALSE(rig.files.Save("NET\\VORN.DAT"));

@@ -5,11 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
-#include "platform/speaker.h"
-#include "station/core/console.h"
+#include "../console_rig.h"
+#include "common/fixed_record.h"
 #include "station/symbols/symbol_menus.h"
 
 namespace {
@@ -21,10 +18,10 @@ constexpr std::string_view Cursor = "4500.00N/12000.00W";
 
 // The entry over small tables: the own station N0CALL, the cursor at 45 N 120 W, the
 // clock on the 18th at 12:00; keys typed ahead, the scheduled entries noted.
-struct EntryRig {
+struct EntryRig : test_support::ConsoleParts {
     EntryRig()
-        : clock(2024, 5, 18, 12, 0, 0), speaker(clock), console(screen, keys, clock, speaker, settings, run, {}),
-          tables(settings), entry(console, settings, run, tables) {
+        : ConsoleParts(platform::CivilMicros(2024, 5, 18, 12, 0, 0)), tables(settings),
+          entry(console, settings, run, tables) {
         tables.Station(0).Replace(OwnRecord);
         tables.RefreshClock(clock);
         settings.quiet_sounds = On;   // signal 1 is then one tone, the others none
@@ -42,21 +39,13 @@ struct EntryRig {
                 keys.Push(a.substr(1));
                 continue;
             }
-            for (char c : a) keys.Push(std::string(1, c));
-            keys.Push("\r");
+            Answer(a);
         }
     }
     StationRecord const& Record(std::string_view call) const { return tables.Station(tables.FindStation(call)); }
     // Signal 1, the refusal of an answer.
     int Beeps() const { return static_cast<int>(speaker.Played().size()); }
 
-    Settings settings;
-    RunState run;
-    platform::VirtualClock clock;
-    platform::Screen screen;
-    platform::QueueKeyboard keys;
-    platform::RecordingSpeaker speaker;
-    core::Console console;
     table::Tables tables;
     entry::Entry entry;
     std::vector<int> scheduled;
@@ -146,6 +135,17 @@ TEST(ReportEntry, CourseAndSpeedAnswers) {
     EXPECT_EQ(done->Get({53, 11}), "old comment");
     EXPECT_EQ(done->Get({19, 7}), "181100/");
     EXPECT_EQ(rig.Beeps(), 3);
+}
+
+// A course typed for a record without a motion field brings the shown speed 000 with
+// it; columns 49-51 held comment text ("object" became "090/ct" on the air).
+TEST(ReportEntry, ACourseAloneWritesTheShownSpeedWithIt) {
+    EntryRig rig;
+    StationRecord r("car       181100 +181100/4500.00N/12000.00W>object");
+    rig.Answers({"", "90", "", "", "S", "!Y"});
+    std::optional<StationRecord> const done = rig.entry.ReportEntry(r);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->Get({45, 8}), "090/000/");
 }
 
 // Six digits with "z" fill columns 19-25; without it 19-24, and the kind in column 25
@@ -244,9 +244,24 @@ TEST(OwnPositionObjects, NamesCountUpAndOnlyPlusIsSent) {
     ASSERT_EQ(rig.tables.station_count, 3);
     EXPECT_EQ(rig.tables.Station(1).Get(station_field::Call), "ALL1      ");
     EXPECT_EQ(rig.tables.Station(2).Get(station_field::Call), "ALL2      ");
-    EXPECT_EQ(rig.tables.Station(3).Trimmed(), "ALL3      181200 *181200/4456.40N/12301.80W-homezro");
+    EXPECT_EQ(rig.tables.Station(3).Trimmed(), "ALL3      181200 *181200/4456.40N/12301.80W-home");
     EXPECT_EQ(rig.tables.Station(1).Get(station_field::Type), "+");
     EXPECT_EQ(rig.tables.ObjectNext(1), 0);
+}
+
+// The object stands still: a speed in the own record becomes "zro"; a record without
+// course and speed keeps its comment as it is.
+TEST(OwnPositionObjects, TheSpeedBecomesZeroOnlyWhereThereIsOne) {
+    struct Case {
+        std::string_view own, object_from_44;
+    };
+    for (Case c : {Case{"N0CALL-9  181200 @181200/4456.40N/12301.80W>090/045/mobile", ">090/zro/mobile"},
+                   Case{"N0CALL    181200 @181200/4456.40N/12301.80W-VORN demo station", "-VORN demo station"}}) {
+        EntryRig rig;
+        rig.tables.Station(0).Replace(c.own);
+        rig.entry.ObjectAtOwnPosition('+');
+        EXPECT_EQ(common::TrimRight(rig.tables.Station(1).Text().substr(43)), c.object_from_44) << c.own;
+    }
 }
 
 TEST(OwnPositionObjects, TheBaseIsTheThreeCharactersBeforeTheSsid) {

@@ -155,5 +155,21 @@ TEST(ToPixel, RoundsAndHoldsHugeValues) {
     EXPECT_EQ(ToPixel({NAN, 3}).x, 0);
 }
 
+// Halves go to the even neighbour on both sides of zero, right up to the size where
+// floats hold no fraction, and past it whole values stay as they are.
+TEST(ToPixel, RoundsEveryHalfToEvenAtAnySize) {
+    struct Case { float v; int pixel; };
+    Case const cases[] = {
+        {0.5f, 0}, {-0.5f, 0}, {-0.0f, 0}, {1.5f, 2}, {-1.5f, -2}, {-2.5f, -2}, {639.5f, 640}, {-0.49999997f, 0},
+        {0.50000006f, 1}, {349.49997f, 349}, {4194302.5f, 4194302}, {8388607.5f, 8388608},
+        {-8388607.5f, -8388608}, {8388607.0f, 8388607}, {8388609.0f, 8388609}, {16777218.0f, 16777218},
+        {-123456792.0f, -123456792}, {1e9f, 1000000000}, {-1e9f, -1000000000}, {3e9f, 1000000000},
+    };
+    for (Case c : cases) {
+        EXPECT_EQ(ToPixel({c.v, 0}).x, c.pixel) << c.v;
+        EXPECT_EQ(ToPixel({0, c.v}).y, c.pixel) << c.v;
+    }
+}
+
 }  // namespace
 }  // namespace station::map

@@ -130,6 +130,19 @@ TEST_F(SetupRun, QueriesGoOutTwiceInTheirForm) {
     EXPECT_LT(radius[1], call[0]);
 }
 
+// Meteor scatter empties the path and sets the TNC to it: from then on the unproto
+// command carries no digipeaters, the initialization that follows included. The
+// first reports have gone out by then, so the path last chosen is the old one.
+TEST_F(SetupRun, MeteorScatterSendsThePathlessUnprotoCommand) {
+    Outcome const r = Run("<wait 15> <A-S> M T \"120\" <Enter> \"50\" <Enter> <Enter> <Enter> <wait 10>", "40");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    std::vector<std::string> unproto;
+    for (auto const& w : ReadTranscript(m_dir / "tnc.txt"))
+        if (w.at_s > 12 * 3600 + 15 && w.bytes.rfind("UN ", 0) == 0) unproto.push_back(w.bytes);
+    ASSERT_FALSE(unproto.empty()) << ReadFile(m_dir / "tnc.txt");
+    for (std::string const& u : unproto) EXPECT_EQ(u.find("VIA"), std::string::npos) << u;
+}
+
 // A heard query is answered with the own position and beacon: a general query after
 // a random delay of up to a minute, one addressed to this station at once. Without
 // it the schedule would send the next position only at about 620 s and the beacon

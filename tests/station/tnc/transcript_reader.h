@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace station::tnc::testing_support {
@@ -13,7 +14,10 @@ struct SentWrite {
     std::string bytes;     // caret form: "^C", "conv^M"
 };
 
-inline std::vector<SentWrite> ReadTranscript(std::filesystem::path const& path) {
+// The writes to one port, as the transcript's port column names it. A change of DTR
+// ("COM1:DTR") and a frame a KISS TNC sent ("COM1:kiss") are columns of their own, as
+// is every other port, so none of them passes for a write to the TNC.
+inline std::vector<SentWrite> ReadTranscript(std::filesystem::path const& path, std::string_view port = "COM1:") {
     std::vector<SentWrite> out;
     std::ifstream in(path);
     std::string line;
@@ -21,6 +25,7 @@ inline std::vector<SentWrite> ReadTranscript(std::filesystem::path const& path) 
         auto const a = line.find('\t');
         auto const b = line.find('\t', a + 1);
         if (a == std::string::npos || b == std::string::npos) continue;
+        if (std::string_view(line).substr(a + 1, b - a - 1) != port) continue;
         out.push_back({std::stod(line.substr(0, a)), line.substr(b + 1)});
     }
     return out;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "../../platform/program_run.h"
@@ -25,8 +27,8 @@ Outcome run_vorn(std::vector<std::string> const& args, fs::path const& cwd) {
 }
 
 // Transcript times are of the day; the runs start at noon.
-std::vector<SentWrite> transcript(fs::path const& path) {
-    std::vector<SentWrite> out = ReadTranscript(path);
+std::vector<SentWrite> transcript(fs::path const& path, std::string_view port = "COM1:") {
+    std::vector<SentWrite> out = ReadTranscript(path, port);
     for (SentWrite& w : out) w.at_s -= 12 * 3600;
     return out;
 }
@@ -91,6 +93,18 @@ TEST_P(TransmitRunOn, AnHourOfBeaconsAndPositionsOnTheDecayingSchedule) {
     for (int i = 0; i < 8; ++i) {
         EXPECT_GE(positions[i + 1] - positions[i], position_gaps[i] - 0.5) << i;
         EXPECT_LE(positions[i + 1] - positions[i], position_gaps[i] + 6.5) << i;
+    }
+    // Behind the stand-in each report went out as a KISS frame of its own, when it
+    // was sent.
+    if (std::string_view(GetParam().name) == "Kiss") {
+        std::vector<double> frames;
+        for (auto const& w : transcript(m_dir / "tnc.txt", "COM1:kiss"))
+            if (w.bytes.rfind("N0CALL>VORN,RELAY:@1412", 0) == 0) frames.push_back(w.at_s);
+        ASSERT_EQ(frames.size(), beacons.size() + positions.size());
+        std::vector<double> reports(beacons);
+        reports.insert(reports.end(), positions.begin(), positions.end());
+        std::sort(reports.begin(), reports.end());
+        for (size_t i = 0; i < frames.size(); ++i) EXPECT_NEAR(frames[i], reports[i], 0.01) << i;
     }
 
     // Every frame came back through the replay TNC and was taken as the own packet;
