@@ -81,6 +81,8 @@ void ConnectSubsystems(station::core::Station& station, station::core::Commands&
     vorn::ConnectFadingPlot(station, *subsystems.data, *subsystems.map, *subsystems.plots);
     vorn::ConnectTracking(station, commands, *subsystems.map, *subsystems.navigation);
     vorn::ConnectBackup(station, commands, *subsystems.data, *subsystems.map, *subsystems.lists, *subsystems.backup);
+    // A data save closes an open NMEA log.
+    subsystems.backup->files.hooks.close_nmea_log = [&nmea = subsystems.navigation->nmea] { nmea.CloseLog(); };
     // The replay's G draws the CAP grid; a replay starts with the range circles off.
     station::plots::Plots& plots = subsystems.plots->plots;
     subsystems.backup->replay.hooks.grid = [&plots] { plots.CapGrid(); };

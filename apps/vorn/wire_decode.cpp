@@ -1,8 +1,10 @@
 #include "wire_decode.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "platform/errors.h"
+#include "platform/screen.h"
 #include "station/core/station.h"
 
 namespace vorn {
@@ -83,6 +85,25 @@ void ConnectDecode(core::Station& station, DecodeSubsystem& subsystem, std::stri
     station::decode::Hooks& d = subsystem.decode.hooks;
     d.set_trace = [&station](std::string_view procedure) { station.trace.procedure = procedure; };
     d.beep = [&station](int signal) { station.console.Beep(signal); };
+    // Decoding's own notices; a box without a named colour is yellow, as the prompts.
+    d.show = [&station](station::decode::Place place, std::string_view text, int box_colour) {
+        core::Console& console = station.console;
+        if (station.run.text_screen) return;
+        uint8_t const colour = box_colour < 0 ? static_cast<uint8_t>(platform::Yellow) : static_cast<uint8_t>(box_colour);
+        int const last_col = static_cast<int>(text.size());
+        switch (place) {
+        case station::decode::Place::AboveStatus:
+            console.Print(console.PromptRow(), 1, text);
+            console.BoxCells(console.PromptRow(), console.PromptRow(), 1, std::min(80, last_col), colour);
+            break;
+        case station::decode::Place::StatusField: console.CornerNote(text, colour); break;
+        case station::decode::Place::NetNotice: console.Print(12, 20, text); break;
+        case station::decode::Place::GameMove:
+            console.Print(2, 35, text);
+            console.BoxCells(2, 2, 35, std::min(80, 34 + last_col), colour);
+            break;
+        }
+    };
 
     hooks.receive.do_rcv_pkt = [&station, &subsystem, keep_trace](std::string const& heard) {
         std::string line = heard;

@@ -7,6 +7,8 @@
 #include "platform/files.h"
 #include "station/core/commands.h"
 #include "station/core/station.h"
+#include "station/df/df.h"
+#include "station/df/entry.h"
 #include "station/navigation/gps_options.h"
 #include "station/tracking/tracking.h"
 #include "wire_decode.h"
@@ -81,18 +83,20 @@ void ConnectTracking(station::core::Station& station, station::core::Commands& c
     });
 
     // ---- INPUTS H: the vehicle heading, true, magnetic or relative
+    // The conversion is the one the hand DF bearing uses.
     commands.vehicle_heading = [&station, &settings, &tables, &navigation](std::string const& answer) {
-        tracking::Heading const h =
-            tracking::HeadingConversion(answer, settings.magnetic_variation_deg, navigation.nmea.own_course_deg);
-        if (h.no_vehicle_heading) {
+        bool missing = false;
+        std::string const heading = station::df::HeadingConversion(answer, navigation.nmea.own_course_deg,
+                                                                   settings.magnetic_variation_deg, missing);
+        if (missing) {
             station.console.Beep(1);
             station.console.PromptBox();
-            station.console.Print(station.console.PromptRow(), 2, tracking::NoVehicleHeading);
+            station.console.Print(station.console.PromptRow(), 2, station::df::HeadingZero);
             return;
         }
-        tables.Station(0).Put({45, 3}, h.text);
-        settings.own_record.Put({45, 3}, h.text);
-        navigation.nmea.own_course_deg = h.degrees;
+        tables.Station(0).Put({45, 3}, heading);
+        settings.own_record.Put({45, 3}, heading);
+        navigation.nmea.own_course_deg = std::stoi(heading);
     };
 
     // ---- the street-map program's position file, once per refresh period
@@ -124,7 +128,7 @@ void ConnectTracking(station::core::Station& station, station::core::Commands& c
     });
 
     // ---- the map screen's top rows
-    Then(station.hooks.status_refresh, [&station, &map, &tables, &settings] {
+    Then(station.hooks.status_refresh, [&station, &map, &tables, &settings, &navigation] {
         // Only over the map itself: a text page shown meanwhile (help, a file) keeps
         // the screen name of the map but not its page.
         bool const map_page = !station.run.page_switching || station.machine.screen.ShownPage() == 1;
@@ -148,6 +152,7 @@ void ConnectTracking(station::core::Station& station, station::core::Commands& c
         modes.space_success = station::IsOn(settings.space_mode) && tables.own_schedule.digipeat_seen;
         modes.space_armed = station::IsOn(settings.space_mode) && !tables.own_schedule.digipeat_seen;
         modes.alternate_net = settings.alternate_net;
+        modes.nmea_log = navigation.nmea.LogOpen();
         modes.meteor_scatter = station::IsOn(settings.meteor_scatter);
         modes.meteor_sector = settings.meteor_sector;
         modes.meteor_duty_percent = settings.meteor_duty_percent;

@@ -82,3 +82,39 @@ TEST_F(DecodeRun, DemoCaptureFillsTheTablesAsItsReplayDoes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Decoding's own notices reach the screen: a DGPS frame in the corner field, a net
+// minimize order of this hour at row 12, column 20 (its check fails, so the net runs on).
+class DecodeNoticeRun : public test_support::DemoHomeRun {
+protected:
+    std::string Prefix() const override { return "decode_notice_"; }
+};
+
+TEST_F(DecodeNoticeRun, DgpsAndNetOrdersAreShown) {
+    WriteFile(m_dir / "home" / "notices.cap",
+              "[+5] W7DGP>DGPS,WIDE:correction data......\n"
+              "[+9] W7NET>VORN,WIDE:!VORNM>    123    08    456    18\n");
+    WriteFile(m_dir / "home" / "PORTS.CFG", "COM1=replay:notices.cap\n");
+    // The status refresh of the next housekeeping pass takes the corner field back, so
+    // the screen is looked at every half second.
+    std::string keys = "<wait 4>";
+    for (int i = 0; i < 14; ++i) keys += " <wait 0.5> <shot s" + std::to_string(i) + ">";
+    WriteFile(m_dir / "keys.txt", keys + " <wait 1>\n");
+    Outcome const r = RunProgram(VORN_BINARY,
+                                 {"--headless", "--home", "home", "--clock", "2024-05-18 08:00:00", "--keys", "keys.txt",
+                                  "--run-for", "12"},
+                                 m_dir);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    bool dgps = false, net = false;
+    for (int i = 0; i < 14; ++i) {
+        std::vector<std::string> const rows = lines_of(ReadFile(m_dir / ("s" + std::to_string(i) + ".txt")));
+        if (!rows.empty() && rows[0].size() >= 79 && rows[0].substr(59, 20) == " DGPS ACTIVE ON FREQ") dgps = true;
+        if (rows.size() >= 12 && rows[11].size() > 19 && rows[11].substr(19) == "!VORNM>    123    08    456    18") net = true;
+    }
+    EXPECT_TRUE(dgps);
+    EXPECT_TRUE(net);
+}
+
+}  // namespace

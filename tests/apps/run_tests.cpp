@@ -1,30 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 
 #include "platform/png.h"
-#include "../platform/program_run.h"
+#include "demo_home_run.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 using test_support::Outcome;
 using test_support::ReadFile;
 using test_support::RunProgram;
 
-// Each test works in a fresh directory holding a copy of the demo home, so that
-// nothing a run writes lands in the source tree.
-class ProgramRun : public testing::Test {
+// Each test works in a fresh directory holding a copy of the demo home.
+class ProgramRun : public test_support::DemoHomeRun {
 protected:
-    void SetUp() override {
-        m_dir = test_support::TestDir("apps_");
-        fs::copy(DEMO_HOME, m_dir / "home", fs::copy_options::recursive);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-    fs::path m_dir;
+    std::string Prefix() const override { return "apps_"; }
 };
 
 TEST_F(ProgramRun, VornHeadlessWritesScreenOutputs) {

@@ -175,3 +175,32 @@ TEST(TimesyncRun, TheWaitingNoticeStaysUntilTheLock) {
 }
 
 }  // namespace
+
+namespace {
+
+// GPS OPTNS NMEAlog opens the log and the mode line says so; a FILES save closes the
+// log, so the next NMEAlog opens a new one instead of closing it.
+TEST(NmeaLogRun, TheModeLineShowsAnOpenLogAndASaveClosesIt) {
+    fs::path const dir = test_support::TestDir("nmealog_run_");
+    fs::copy(DEMO_HOME, dir / "home", fs::copy_options::recursive);
+    test_support::WriteFile(dir / "keys.txt",
+                            "<wait 3> <A-s> G N <wait 8> <shot open> F S \"TEST\" <Enter> <wait 2> <A-s> G N "
+                            "<wait 1> <shot again> <wait 5>\n");
+    auto const outcome = test_support::RunProgram(
+        VORN_BINARY, {"--headless", "--home", "home", "--clock", "2024-05-18 08:00:00", "--keys", "keys.txt", "--run-for", "30"},
+        dir);
+    ASSERT_EQ(outcome.exit_code, 0) << outcome.output;
+    auto rows = [&dir](char const* shot) {
+        std::istringstream screen(test_support::ReadFile(dir / (std::string(shot) + ".txt")));
+        std::string row1, row2;
+        std::getline(screen, row1);
+        std::getline(screen, row2);
+        return std::pair{row1, row2};
+    };
+    EXPECT_NE(rows("open").second.find("Mode is set to  NMEA LOG"), std::string::npos) << rows("open").second;
+    EXPECT_TRUE(fs::exists(dir / "home" / "BAKS" / "TEST.BK"));
+    EXPECT_NE(rows("again").first.find("OPENING NMEA FILE: logs\\NMEA"), std::string::npos) << rows("again").first;
+    fs::remove_all(dir);
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include "common/numbers.h"
 #include "formats/track_history.h"
 #include "platform/screen.h"
+#include "station/core/call_tag.h"
 
 namespace station::entry {
 
@@ -293,17 +294,9 @@ void Entry::AddObject() {
 }
 
 void Entry::ObjectAtOwnPosition(char mark) {
-    std::string_view const own = m_tables.Station(0).Get(station_field::Call);
-    size_t end = std::string_view::npos;
-    for (size_t at : {4, 5, 6})
-        if (own[at] == '-' && end == std::string_view::npos) end = at;
-    if (end == std::string_view::npos) {
-        end = own.find(' ', 3);
-        if (end == std::string_view::npos) end = own.size();
-    }
-    std::string const base(own.substr(end >= 3 ? end - 3 : 0, std::min<size_t>(3, end)));
     ++own_objects;
-    std::string const name = core::Fit(base + std::to_string(own_objects), 10);
+    std::string const name =
+        core::Fit(core::CallTag(m_tables.Station(0).Get(station_field::Call)) + std::to_string(own_objects), 10);
     int const i = m_tables.AddStation(name);
     if (i < 1) return;
     StationRecord r;

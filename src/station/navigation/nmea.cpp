@@ -520,6 +520,12 @@ void Nmea::Log(std::string_view call, std::string_view line) {
     m_log->Line(text);
 }
 
+void Nmea::CloseLog() {
+    if (!m_log) return;
+    auto log = std::move(m_log);
+    log->Close();
+}
+
 void Nmea::ToggleLog() {
     if (m_log) {
         Note("CLOSING FILE " + m_log_name, 14, true);

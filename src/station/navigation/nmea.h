@@ -126,6 +126,8 @@ public:
 
     // The NMEA log of GPS OPTNS N: opens "logs\NMEAhhmm.dd" or closes the open one.
     void ToggleLog();
+    // Closes an open log without a notice (a data save does so).
+    void CloseLog();
     bool LogOpen() const { return m_log != nullptr; }
     std::string const& LogName() const { return m_log_name; }
 

@@ -5,12 +5,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/clock.h"
+#include "../console_rig.h"
 #include "platform/files.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
-#include "platform/speaker.h"
-#include "station/core/console.h"
 #include "station/table/station_table.h"
 
 namespace station::weather::testing_support {
@@ -27,20 +23,12 @@ inline fs::path FreshDir(std::string const& name) {
 }
 
 // A console over fakes at noon on 14 May, answers typed in advance, and the tables.
-struct WeatherRig {
-    platform::VirtualClock clock{2024, 5, 14, 12, 0, 0};
-    platform::Screen screen;
-    platform::QueueKeyboard keys;
-    platform::RecordingSpeaker speaker{clock};
-    Settings settings;
-    RunState run;
-    core::Console console{screen, keys, clock, speaker, settings, run, [this] { return clock.Uptime() >= 600; }};
+struct WeatherRig : test_support::ConsoleParts {
     table::Tables tables{settings};
 
-    WeatherRig() { tables.RefreshClock(clock); }
-    void Answer(std::string_view text) {
-        for (char c : text) keys.Push(std::string(1, c));
-        keys.Push("\r");
+    WeatherRig()
+        : ConsoleParts(platform::CivilMicros(2024, 5, 14, 12, 0, 0), [this] { return clock.Uptime() >= 600; }) {
+        tables.RefreshClock(clock);
     }
     void Key(std::string_view key) { keys.Push(std::string(key)); }
     std::string Row(int row) const { return screen.TextRow(row, 0); }
