@@ -118,6 +118,9 @@ void ConnectBackup(station::core::Station& station, station::core::Commands& com
         files.SaveLog(table::Forced::No);
     });
 
+    hooks.hold_file_writes = [&files] { files.HoldWrites(); };
+    hooks.release_file_writes = [&files] { return files.ReleaseWrites(); };
+
     // ---- the table's files
     tables.hooks.write_track_history = [&files](std::span<station::StationRecord const> records, table::Forced forced) {
         files.WriteTrackHistory(records, forced);
