@@ -94,4 +94,28 @@ TEST_F(BackupRun, ASaveUnderItsOwnNameWritesTrackHistoryAndLog) {
     EXPECT_NE(ReadFile(m_dir / "replay.txt").find("US-26"), std::string::npos);   // zoomed in to the road
 }
 
+// A replay over a view whose map file is missing says so at every step: what is drawn
+// under the stations is then whatever map slot 0 holds, not the map of the view.
+TEST_F(BackupRun, ReplayWithoutAMapSaysSo) {
+    WriteFile(m_dir / "home" / "PORTS.CFG", "# no TNC\n");
+    fs::remove(m_dir / "home" / "MAPS" / "SALEM.MAP");
+    fs::create_directories(m_dir / "home" / "HSTS");
+    std::string track;
+    for (int i = 0; i < 20; ++i)
+        track += "N0CALL-9  181205 @181205z4456." + std::to_string(10 + i) + "N/12301.80W>moving\r\n";
+    WriteFile(m_dir / "home" / "HSTS" / "TK181205.HST", track);
+    // Three PgDn in the replay bring the view to 16 miles, where the Salem map is chosen.
+    ASSERT_EQ(Vorn("home", "<wait 2> <wait 3> F R \"TK181205\" <Enter> \"N0CALL-9\" <Enter> <wait 0.2> S <PgDn> "
+                           "<wait 0.5> <PgDn> <wait 0.5> <PgDn> <wait 30>",
+                   "12", {"--dump-screen", "replay.txt"}),
+              0);
+    std::istringstream screen(ReadFile(m_dir / "replay.txt"));
+    std::vector<std::string> rows;
+    std::string line;
+    while (std::getline(screen, line)) rows.push_back(line);
+    ASSERT_EQ(rows.size(), 25u);
+    EXPECT_EQ(rows[0].substr(50, 26), " **** REPLAYING TRACKS ***");
+    EXPECT_EQ(rows[14].substr(39, 14), "MAP not FOUND!") << ReadFile(m_dir / "replay.txt");
+}
+
 }  // namespace

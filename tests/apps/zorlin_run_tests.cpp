@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -124,7 +125,11 @@ TEST_F(ZorlinRun, EditedMapIsReadAndDrawnByTheStation) {
 
     // And draws it: the map area changed, with the trail's yellow east of the centre.
     std::string const after = Vorn("home", "after");
-    EXPECT_NE(after.substr(0, after.find('\n')).find("SALEM.MAP"), std::string::npos) << after;   // the map drawn
+    // The map drawn: its name stands after "  Drawing  " (columns 54-64). The absent
+    // TNC's notice comes back every few seconds over columns 1-58 and may cover that
+    // word, never the name.
+    std::string const top = after.substr(0, after.find('\n'));
+    EXPECT_EQ(top.substr(std::min<size_t>(top.size(), 64), 9), "SALEM.MAP") << after;
     std::string const b = Pixels("before"), a = Pixels("after");
     ASSERT_EQ(a.size(), b.size());
     EXPECT_NE(a.substr(14 * 640, 280 * 640), b.substr(14 * 640, 280 * 640));
@@ -272,6 +277,15 @@ TEST_F(ZorlinRun, PointRowsAfterPromptsAndFind) {
     EXPECT_EQ(row("begun", 41), "Fture# 22 Trail");
     EXPECT_EQ(row("found", 40), "SEARCHING THROUGH ALL POINTS IN FILE.....");   // the text, then 2 dots
     EXPECT_EQ(row("found", 41), "Fture# 22 Trail");
+}
+
+// The introduction sends the user to ZORLIN.TXT: the station home has it, where the
+// station's documentation list (HELPs F) shows it too.
+TEST_F(ZorlinRun, TheIntroductionsNotesFileIsInTheHome) {
+    Zorlin("<shot intro>");
+    EXPECT_NE(ReadFile(m_dir / "intro.txt").find("BE SURE TO READ THE ZORLIN.TXT file!!!"), std::string::npos);
+    std::string const notes = ReadFile(m_dir / "home" / "README" / "ZORLIN.TXT");
+    EXPECT_EQ(notes.rfind(" ZORLIN, THE MAP EDITOR\r\n", 0), 0u);
 }
 
 }  // namespace

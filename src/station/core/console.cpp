@@ -82,7 +82,7 @@ void Console::CornerNote(std::string_view text, uint8_t colour) {
 
 void Console::LineNote(std::string_view text, uint8_t colour) {
     int const row = LineNoteRow();
-    ClearRow(row);
+    // The note fills the whole row, every cell painted whole: no blanking first.
     m_screen.Print(row, 1, Fit(text, platform::Screen::Columns));
     BoxCells(row, row, 1, 80, colour);
 }
