@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -115,6 +116,20 @@ TEST_F(DecodeNoticeRun, DgpsAndNetOrdersAreShown) {
     }
     EXPECT_TRUE(dgps);
     EXPECT_TRUE(net);
+}
+
+// Alt-A with no prefix table: the file error names the table, not the file opened
+// before it (the TNC port).
+TEST_F(DecodeNoticeRun, AMissingPrefixTableIsNamed) {
+    WriteFile(m_dir / "keys.txt", "<wait 3> <A-a> <wait 0.5> <shot areas> <wait 1>\n");
+    Outcome const r = RunProgram(VORN_BINARY,
+                                 {"--headless", "--home", "home", "--clock", "2024-05-18 08:00:00", "--keys", "keys.txt",
+                                  "--run-for", "6"},
+                                 m_dir);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    std::vector<std::string> const rows = lines_of(ReadFile(m_dir / "areas.txt"));
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0].substr(std::min<size_t>(51, rows[0].size())), "SYSTEM\\dxcalls.dat-NotFound") << rows[0];
 }
 
 }  // namespace
