@@ -44,6 +44,10 @@ int DecodeCapture(station::core::Station& station, std::string const& path) {
                          "ordinary run first)\n";
         return end.exit_code;
     }
+    // Nothing is lost by writing the decode's files once at its end: the clock does not
+    // move, so every save of a history file rewrites the same name, and a decode that
+    // dies on the way is done again from its capture. The old files stay until then.
+    if (station.hooks.hold_file_writes) station.hooks.hold_file_writes();
     WallClock::time_point const start = WallClock::now();
     WallClock::time_point next_report = start + ProgressPeriod;
     bool reported = false;
@@ -66,6 +70,10 @@ int DecodeCapture(station::core::Station& station, std::string const& path) {
     if (station.pending.station_index >= 0)
         station.errors.Run([&station] { station::tnc::CarryOutPending(station.pending, station.book, station.hooks.receive); });
     if (reported) show_progress(lines, start, '\n');
+    if (station.hooks.release_file_writes && !station.hooks.release_file_writes()) {
+        std::cerr << "vorn: a file of the decode could not be written (the screen names it)\n";
+        return 1;
+    }
     return 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include "station/core/commands.h"
 #include "station/core/station.h"
+#include "station/map/map_text.h"
 #include "station/navigation/nmea.h"
 #include "wire_decode.h"
 #include "wire_lists.h"
@@ -32,7 +33,7 @@ void connect_replay(station::core::Station& station, MapSubsystem& map, backup::
     auto kept = std::make_shared<Kept>();
     backup::ReplayHooks& h = replay.hooks;
     h.show_map = [&map] { station::map::ChooseMap(map.maps, map); };
-    h.draw = [&map, kept](station::StationRecord const& record, bool follow) {
+    h.draw = [&station, &map, kept](station::StationRecord const& record, bool follow) {
         station::map::GeoPoint const at = symbols::RecordPosition(record);
         kept->last = at;
         auto draw = [&] {
@@ -45,6 +46,11 @@ void connect_replay(station::core::Station& station, MapSubsystem& map, backup::
             station::map::SetView(map.view, at.lat_deg, at.lon_deg, map.view.range_miles);
             station::map::ChooseMap(map.maps, map);
             draw();
+        }
+        // After a failed load the picture is slot 0's map, not the view's: say so.
+        if (map.maps.last_load_failed) {
+            platform::Screen& screen = station.machine.screen;
+            screen.Print(station::map::StatusRow(screen) - 10, 40, "MAP not FOUND!");
         }
     };
     h.zoom = [&map, kept](float factor) {
@@ -111,6 +117,9 @@ void ConnectBackup(station::core::Station& station, station::core::Commands& com
         tables.SaveTrackHistory(table::Forced::No);
         files.SaveLog(table::Forced::No);
     });
+
+    hooks.hold_file_writes = [&files] { files.HoldWrites(); };
+    hooks.release_file_writes = [&files] { return files.ReleaseWrites(); };
 
     // ---- the table's files
     tables.hooks.write_track_history = [&files](std::span<station::StationRecord const> records, table::Forced forced) {

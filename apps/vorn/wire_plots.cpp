@@ -7,6 +7,8 @@
 #include "platform/files.h"
 #include "station/core/commands.h"
 #include "station/core/station.h"
+#include "station/df/df.h"
+#include "station/df/entry.h"
 #include "station/navigation/gps_options.h"
 #include "station/tracking/tracking.h"
 #include "wire_decode.h"
@@ -81,18 +83,20 @@ void ConnectTracking(station::core::Station& station, station::core::Commands& c
     });
 
     // ---- INPUTS H: the vehicle heading, true, magnetic or relative
+    // The conversion is the one the hand DF bearing uses.
     commands.vehicle_heading = [&station, &settings, &tables, &navigation](std::string const& answer) {
-        tracking::Heading const h =
-            tracking::HeadingConversion(answer, settings.magnetic_variation_deg, navigation.nmea.own_course_deg);
-        if (h.no_vehicle_heading) {
+        bool missing = false;
+        std::string const heading = station::df::HeadingConversion(answer, navigation.nmea.own_course_deg,
+                                                                   settings.magnetic_variation_deg, missing);
+        if (missing) {
             station.console.Beep(1);
             station.console.PromptBox();
-            station.console.Print(station.console.PromptRow(), 2, tracking::NoVehicleHeading);
+            station.console.Print(station.console.PromptRow(), 2, station::df::HeadingZero);
             return;
         }
-        tables.Station(0).Put({45, 3}, h.text);
-        settings.own_record.Put({45, 3}, h.text);
-        navigation.nmea.own_course_deg = h.degrees;
+        tables.Station(0).Put({45, 3}, heading);
+        settings.own_record.Put({45, 3}, heading);
+        navigation.nmea.own_course_deg = std::stoi(heading);
     };
 
     // ---- the street-map program's position file, once per refresh period

@@ -1,10 +1,20 @@
 #include "common/fixed_record.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace common {
 
 std::string_view TrimRight(std::string_view text) {
-    auto end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
+    // Record fields end in long runs of blanks: eight at a time first.
+    constexpr uint64_t Blanks = 0x2020202020202020;
+    size_t n = text.size();
+    for (uint64_t word; n >= 8; n -= 8) {
+        std::memcpy(&word, text.data() + n - 8, 8);
+        if (word != Blanks) break;
+    }
+    while (n > 0 && text[n - 1] == ' ') --n;
+    return text.substr(0, n);
 }
 
 std::string_view Trim(std::string_view text) {

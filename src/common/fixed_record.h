@@ -1,7 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cassert>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -30,15 +33,28 @@ public:
     // Blank-pads or cuts the text to the field's width.
     void Put(Field f, std::string_view text) {
         assert(f.col >= 1 && f.width >= 0 && f.col - 1 + f.width <= Width);
-        for (int i = 0; i < f.width; ++i)
-            m_text[f.col - 1 + i] = i < static_cast<int>(text.size()) ? text[i] : ' ';
+        char* const to = m_text.data() + f.col - 1;
+        size_t const width = static_cast<size_t>(f.width);
+        size_t const n = std::min(text.size(), width);
+        if (smears(to, text.substr(0, n))) {
+            for (size_t i = 0; i < width; ++i) to[i] = i < n ? text[i] : ' ';
+            return;
+        }
+        std::memmove(to, text.data(), n);
+        std::memset(to + n, ' ', width - n);
     }
     // Writes text from column col on, as far as it goes, cut at the record's end
     // (the classic MID$ statement: the rest of the record stays).
     void PatchAt(int col, std::string_view text) {
         assert(col >= 1);
-        for (int i = 0; i < static_cast<int>(text.size()) && col - 1 + i < Width; ++i)
-            m_text[col - 1 + i] = text[i];
+        if (col > Width) return;
+        char* const to = m_text.data() + col - 1;
+        size_t const n = std::min(text.size(), static_cast<size_t>(Width - col + 1));
+        if (smears(to, text.substr(0, n))) {
+            for (size_t i = 0; i < n; ++i) to[i] = text[i];
+            return;
+        }
+        std::memmove(to, text.data(), n);
     }
     // Replaces the whole record, blank-padded or cut to the width.
     void Replace(std::string_view text) { Put({1, Width}, text); }
@@ -60,6 +76,14 @@ public:
     friend bool operator==(FixedRecord const& a, FixedRecord const& b) { return a.m_text == b.m_text; }
 
 private:
+    // A text taken from this record just before the place it goes to is copied front
+    // to back, as it always was, repeating its start; any other text is copied whole.
+    static bool smears(char const* to, std::string_view text) {
+        auto const from = reinterpret_cast<uintptr_t>(text.data());
+        auto const dest = reinterpret_cast<uintptr_t>(to);
+        return from < dest && from + text.size() > dest;
+    }
+
     std::array<char, Width> m_text;
 };
 

@@ -310,8 +310,17 @@ int64_t Screen::Segment(int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint8_t 
             int64_t const step = stride * step_a;
             uint64_t const climb = uint64_t(stride) * rise;
             int64_t along = k * step_a;
-            for (uint64_t up = across + uint64_t(k) * rise; k < count; k += stride, along += step, up += climb)
-                first[along + int64_t(up >> FixedPointBits) * step_b] = ink;
+            uint64_t up = across + uint64_t(k) * rise;
+            auto put = [&](int64_t at, uint64_t height) { first[at + int64_t(height >> FixedPointBits) * step_b] = ink; };
+            // Four pixels a round, each placed from the round's start: fewer
+            // instructions per pixel, and no pixel waits for the one before.
+            for (; k + 3 * stride < count; k += 4 * stride, along += 4 * step, up += 4 * climb) {
+                put(along, up);
+                put(along + step, up + climb);
+                put(along + 2 * step, up + 2 * climb);
+                put(along + 3 * step, up + 3 * climb);
+            }
+            for (; k < count; k += stride, along += step, up += climb) put(along, up);
         };
         if (dashes == 0xFFFF) {
             walk(0, 1);

@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../platform/program_run.h"
-#include "../platform/scratch_dir.h"
+#include "demo_home_run.h"
 
 // Whole runs on the demo home: the backup written when quitting through the keys and
 // loaded by the next start with /B, a save under a name of its own with the track
@@ -16,26 +15,16 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::ReadFile;
-using test_support::RunProgram;
 using test_support::WriteFile;
 
 constexpr char const* Clock = "2024-05-18 16:00:00";   // the morning of the capture
 
-class BackupRun : public testing::Test {
+class BackupRun : public test_support::DemoHomeRun {
 protected:
-    void SetUp() override {
-        m_dir = test_support::TestDir("backup_run_");
-        fs::copy(DEMO_HOME, m_dir / "home", fs::copy_options::recursive);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
+    std::string Prefix() const override { return "backup_run_"; }
     int Vorn(std::string const& home, std::string const& keys, std::string const& run_for,
-             std::vector<std::string> extra = {}) {
-        WriteFile(m_dir / "keys.txt", keys);
-        std::vector<std::string> args{"--headless", "--home", home, "--clock", Clock, "--keys", "keys.txt",
-                                      "--run-for", run_for};
-        args.insert(args.end(), extra.begin(), extra.end());
-        return RunProgram(VORN_BINARY, args, m_dir).exit_code;
+             std::vector<std::string> const& extra = {}) {
+        return VornKeys(home, Clock, keys, run_for, extra).exit_code;
     }
     // The tables dump without the digipeater list, which the backup does not keep, and
     // without the own record, whose stamp follows the clock.
@@ -46,8 +35,6 @@ protected:
             if (line.rfind("G ", 0) != 0 && line.rfind("P 0 ", 0) != 0) out += line + "\n";
         return out;
     }
-
-    fs::path m_dir;
 };
 
 TEST_F(BackupRun, QuittingWritesTheBackupThatTheNextStartLoads) {
@@ -105,6 +92,30 @@ TEST_F(BackupRun, ASaveUnderItsOwnNameWritesTrackHistoryAndLog) {
     EXPECT_EQ(rows[23].substr(0, 13), " REPLAY CMDS:");
     EXPECT_EQ(rows[24].substr(0, 10), "KG7JPR-9  ");
     EXPECT_NE(ReadFile(m_dir / "replay.txt").find("US-26"), std::string::npos);   // zoomed in to the road
+}
+
+// A replay over a view whose map file is missing says so at every step: what is drawn
+// under the stations is then whatever map slot 0 holds, not the map of the view.
+TEST_F(BackupRun, ReplayWithoutAMapSaysSo) {
+    WriteFile(m_dir / "home" / "PORTS.CFG", "# no TNC\n");
+    fs::remove(m_dir / "home" / "MAPS" / "SALEM.MAP");
+    fs::create_directories(m_dir / "home" / "HSTS");
+    std::string track;
+    for (int i = 0; i < 20; ++i)
+        track += "N0CALL-9  181205 @181205z4456." + std::to_string(10 + i) + "N/12301.80W>moving\r\n";
+    WriteFile(m_dir / "home" / "HSTS" / "TK181205.HST", track);
+    // Three PgDn in the replay bring the view to 16 miles, where the Salem map is chosen.
+    ASSERT_EQ(Vorn("home", "<wait 2> <wait 3> F R \"TK181205\" <Enter> \"N0CALL-9\" <Enter> <wait 0.2> S <PgDn> "
+                           "<wait 0.5> <PgDn> <wait 0.5> <PgDn> <wait 30>",
+                   "12", {"--dump-screen", "replay.txt"}),
+              0);
+    std::istringstream screen(ReadFile(m_dir / "replay.txt"));
+    std::vector<std::string> rows;
+    std::string line;
+    while (std::getline(screen, line)) rows.push_back(line);
+    ASSERT_EQ(rows.size(), 25u);
+    EXPECT_EQ(rows[0].substr(50, 26), " **** REPLAYING TRACKS ***");
+    EXPECT_EQ(rows[14].substr(39, 14), "MAP not FOUND!") << ReadFile(m_dir / "replay.txt");
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../platform/program_run.h"
+#include "demo_home_run.h"
 #include "platform/png.h"
 
 // The cursor and the hooked station on the demo home: a key script moves the cursor
@@ -21,13 +21,9 @@ constexpr char const* Clock = "2024-05-18 16:00:00";   // the morning of the cap
 // cursor on W7SLM (West Salem, 44 56.41 N 123 04.23 W); Enter hooks it.
 constexpr char const* HookWestSalem = "<wait 40> <PgDn> <PgDn> <wait 2> <Left> <Left> <Enter> <wait 1>";
 
-class CursorRun : public testing::Test {
+class CursorRun : public test_support::DemoHomeRun {
 protected:
-    void SetUp() override {
-        m_dir = test_support::TestDir("cursor_run_");
-        fs::copy(DEMO_HOME, m_dir / "home", fs::copy_options::recursive);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
+    std::string Prefix() const override { return "cursor_run_"; }
 
     // A copy whose TNC port leads nowhere: nothing heard, nothing changes but the keys.
     void HomeWithoutTnc() {
@@ -58,8 +54,6 @@ protected:
         return pixels;
     }
     static uint8_t At(std::string const& pixels, int x, int y) { return static_cast<uint8_t>(pixels[size_t(y * 640 + x)]); }
-
-    fs::path m_dir;
 };
 
 TEST_F(CursorRun, TheCursorMovedAndBroughtBackLeavesNoTrace) {

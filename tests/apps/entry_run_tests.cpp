@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "../platform/program_run.h"
-#include "../platform/scratch_dir.h"
+#include "demo_home_run.h"
 
 // Whole runs on the demo home: an object entered through the keys at a position east
 // of the heard stations, with a symbol from the menus, sent at once and then on the
@@ -14,36 +11,16 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using test_support::ReadFile;
-using test_support::RunProgram;
-using test_support::WriteFile;
 
 constexpr char const* Clock = "2024-05-18 16:00:00";   // the morning of the capture
 
-class EntryRun : public testing::Test {
+class EntryRun : public test_support::DemoHomeRun {
 protected:
-    void SetUp() override {
-        m_dir = test_support::TestDir("entry_run_");
-        fs::copy(DEMO_HOME, m_dir / "home", fs::copy_options::recursive);
+    std::string Prefix() const override { return "entry_run_"; }
+    int Vorn(std::string const& keys, std::string const& run_for, std::vector<std::string> const& extra) {
+        return VornKeys("home", Clock, keys, run_for, extra).exit_code;
     }
-    void TearDown() override { fs::remove_all(m_dir); }
-
-    int Vorn(std::string const& keys, std::string const& run_for, std::vector<std::string> extra) {
-        WriteFile(m_dir / "keys.txt", keys);
-        std::vector<std::string> args{"--headless", "--home", "home", "--clock", Clock, "--keys", "keys.txt",
-                                      "--run-for", run_for};
-        args.insert(args.end(), extra.begin(), extra.end());
-        return RunProgram(VORN_BINARY, args, m_dir).exit_code;
-    }
-    std::vector<std::string> Lines(std::string const& name) {
-        std::istringstream in(ReadFile(m_dir / name));
-        std::vector<std::string> out;
-        for (std::string line; std::getline(in, line);) out.push_back(line);
-        return out;
-    }
-
-    fs::path m_dir;
 };
 
 TEST_F(EntryRun, AnObjectEnteredAtTheCursorIsSentAndRepeated) {

@@ -1,30 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 
 #include "platform/png.h"
-#include "../platform/program_run.h"
+#include "demo_home_run.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 using test_support::Outcome;
 using test_support::ReadFile;
 using test_support::RunProgram;
 
-// Each test works in a fresh directory holding a copy of the demo home, so that
-// nothing a run writes lands in the source tree.
-class ProgramRun : public testing::Test {
+// Each test works in a fresh directory holding a copy of the demo home.
+class ProgramRun : public test_support::DemoHomeRun {
 protected:
-    void SetUp() override {
-        m_dir = test_support::TestDir("apps_");
-        fs::copy(DEMO_HOME, m_dir / "home", fs::copy_options::recursive);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-    fs::path m_dir;
+    std::string Prefix() const override { return "apps_"; }
 };
 
 TEST_F(ProgramRun, VornHeadlessWritesScreenOutputs) {
@@ -61,6 +52,12 @@ TEST_F(ProgramRun, StartProblemsAreOneLineAndExitTwo) {
         {{"--headless", "--wobble"}, "vorn: unknown option --wobble (see --help)\n"},
         {{"--headless", "--decode", "missing.cap"}, "vorn: capture \"missing.cap\" not found\n"},
         {{"--decode", "home/CAPTURE/demo.cap"}, "vorn: --decode needs --headless (see --help)\n"},
+        {{"--headless", "--table-size", "0"}, "vorn: --table-size needs a whole number from 1 to 10000, not \"0\"\n"},
+        {{"--headless", "--table-size=-5"}, "vorn: --table-size needs a whole number from 1 to 10000, not \"-5\"\n"},
+        {{"--headless", "--table-size", "10001"},
+         "vorn: --table-size needs a whole number from 1 to 10000, not \"10001\"\n"},
+        {{"--headless", "--table-size", "200x"}, "vorn: --table-size needs a whole number from 1 to 10000, not \"200x\"\n"},
+        {{"--headless", "--table-size"}, "vorn: --table-size needs a value (see --help)\n"},
         {{"--headless", "--home", "home", "--font-dir", "nofonts", "--run-for", "1"}, ""},
     };
     for (Case const& c : cases) {

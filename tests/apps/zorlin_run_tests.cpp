@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
 
-#include "../platform/program_run.h"
+#include "demo_home_run.h"
 #include "formats/lines.h"
 #include "formats/map_file.h"
 #include "platform/png.h"
@@ -26,14 +27,13 @@ using test_support::WriteFile;
 
 constexpr char const* Clock = "2024-05-18 08:00:00";
 
-class ZorlinRun : public testing::Test {
+class ZorlinRun : public test_support::DemoHomeRun {
 protected:
+    std::string Prefix() const override { return "zorlin_"; }
     void SetUp() override {
-        m_dir = test_support::TestDir("zorlin_");
-        fs::copy(DEMO_HOME, m_dir / "home", fs::copy_options::recursive);
+        DemoHomeRun::SetUp();
         WriteFile(m_dir / "home" / "PORTS.CFG", "# no TNC: the map alone\n");
     }
-    void TearDown() override { fs::remove_all(m_dir); }
 
     // The editor on the home with a key script; it ends when the script's time is up.
     void Zorlin(std::string const& script, std::string const& shot = "") {
@@ -61,8 +61,6 @@ protected:
         EXPECT_TRUE(platform::ReadPngIndices((m_dir / (shot + ".png")).string(), width, height, pixels)) << shot;
         return pixels;
     }
-
-    fs::path m_dir;
 };
 
 // Everything but the form line (line 8).
@@ -127,7 +125,11 @@ TEST_F(ZorlinRun, EditedMapIsReadAndDrawnByTheStation) {
 
     // And draws it: the map area changed, with the trail's yellow east of the centre.
     std::string const after = Vorn("home", "after");
-    EXPECT_NE(after.substr(0, after.find('\n')).find("SALEM.MAP"), std::string::npos) << after;   // the map drawn
+    // The map drawn: its name stands after "  Drawing  " (columns 54-64). The absent
+    // TNC's notice comes back every few seconds over columns 1-58 and may cover that
+    // word, never the name.
+    std::string const top = after.substr(0, after.find('\n'));
+    EXPECT_EQ(top.substr(std::min<size_t>(top.size(), 64), 9), "SALEM.MAP") << after;
     std::string const b = Pixels("before"), a = Pixels("after");
     ASSERT_EQ(a.size(), b.size());
     EXPECT_NE(a.substr(14 * 640, 280 * 640), b.substr(14 * 640, 280 * 640));
@@ -275,6 +277,15 @@ TEST_F(ZorlinRun, PointRowsAfterPromptsAndFind) {
     EXPECT_EQ(row("begun", 41), "Fture# 22 Trail");
     EXPECT_EQ(row("found", 40), "SEARCHING THROUGH ALL POINTS IN FILE.....");   // the text, then 2 dots
     EXPECT_EQ(row("found", 41), "Fture# 22 Trail");
+}
+
+// The introduction sends the user to ZORLIN.TXT: the station home has it, where the
+// station's documentation list (HELPs F) shows it too.
+TEST_F(ZorlinRun, TheIntroductionsNotesFileIsInTheHome) {
+    Zorlin("<shot intro>");
+    EXPECT_NE(ReadFile(m_dir / "intro.txt").find("BE SURE TO READ THE ZORLIN.TXT file!!!"), std::string::npos);
+    std::string const notes = ReadFile(m_dir / "home" / "README" / "ZORLIN.TXT");
+    EXPECT_EQ(notes.rfind(" ZORLIN, THE MAP EDITOR\r\n", 0), 0u);
 }
 
 }  // namespace

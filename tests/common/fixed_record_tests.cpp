@@ -27,6 +27,20 @@ TEST(FixedRecord, PatchAtKeepsTheRestAndStopsAtTheEnd) {
     EXPECT_EQ(r.Text(), "abXYefghijklmnopqr12");
 }
 
+// A text out of the same record goes in character by character from the front, as
+// the classic statement did: copied onto a later place it repeats its own start.
+TEST(FixedRecord, TextsOfTheSameRecordAreCopiedFromTheFront) {
+    Record r("abcdefghijklmnopqrst");
+    r.PatchAt(3, r.Text().substr(0, 6));
+    EXPECT_EQ(r.Text(), "ababababijklmnopqrst");
+    r.Put({1, 6}, r.Text().substr(10, 4));
+    EXPECT_EQ(r.Text(), "klmn  abijklmnopqrst");
+    r.Put({5, 8}, r.Text().substr(2, 5));
+    EXPECT_EQ(r.Text(), "klmnmnmnm   mnopqrst");
+    r.Replace(r.Text().substr(12));
+    EXPECT_EQ(r.Text(), "mnopqrst            ");
+}
+
 TEST(FixedRecord, ReplaceAndTrimmedForm) {
     Record r("N0CALL   x   ");
     EXPECT_EQ(r.Trimmed(), "N0CALL   x");

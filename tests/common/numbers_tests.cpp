@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -30,6 +32,10 @@ constexpr PrintCase PrintCases[] = {
     {-122.675, "-122.675 ", "-122.675"},
     {45.5, " 45.5 ", "45.5"},
     {-33.86785, "-33.86785 ", "-33.86785"},
+    {9999999, " 9999999 ", "9999999"},
+    {-250, "-250 ", "-250"},
+    {88, " 88 ", "88"},
+    {16777217, " 1.677722E+07 ", "1.677722E+07"},
 };
 
 TEST(PrintForm, MatchesTheClassicSinglePrecisionPrint) {
@@ -69,6 +75,30 @@ constexpr ReadCase ReadCases[] = {
 
 TEST(ReadNumber, ReadsLenientlyAndNeverYieldsInfinity) {
     for (auto const& c : ReadCases) EXPECT_DOUBLE_EQ(common::ReadNumber(c.text), c.value) << '"' << c.text << '"';
+}
+
+// Short numbers are read without strtod; every form must give strtod's very bits
+// (a latitude one unit off in its last bit moves a station on the map's threshold).
+TEST(ReadNumber, GivesStrtodsExactValueForEveryDigitForm) {
+    char const* const forms[] = {"4903.50", "07201.75", "-0", "-0.0", "0.1", "0.3", ".7", "5.", "+0.045",
+                                 "123456789012345", "1234567890123456", "0.000000000000001", "9.99999999999999",
+                                 "99999999999999.9", "00000000000000000012.5", "-122.675", "1E3", "2.5D-1"};
+    for (char const* form : forms) {
+        std::string number(form);
+        for (char& c : number)
+            if (c == 'D') c = 'e';
+        double const expected = std::strtod(number.c_str(), nullptr);
+        double const got = common::ReadNumber(form);
+        EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << form << " " << got << " " << expected;
+    }
+    // Every value of the record fields DDMM.hh and DDDMM.hh, and their hundredths.
+    for (int hundredths = 0; hundredths < 18000 * 100; hundredths += 7) {
+        std::string const number = std::to_string(hundredths / 100) + "." + std::to_string(hundredths % 100 / 10) +
+                                   std::to_string(hundredths % 10);
+        double const expected = std::strtod(number.c_str(), nullptr);
+        double const got = common::ReadNumber(number);
+        ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << number;
+    }
 }
 
 TEST(ReadNumber, ReadsBackEveryPrintForm) {

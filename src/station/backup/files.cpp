@@ -1,5 +1,6 @@
 #include "station/backup/files.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -56,6 +57,16 @@ bool Files::write(std::string const& name, std::string_view text, int col, std::
     std::error_code ec;
     if (dir == BackupDirectory || dir == LogDirectory || dir == formats::TrackDirectory)
         if (!m_home.Exists(dir)) fs::create_directory(m_home.Resolve(dir), ec);
+    if (m_holding) {
+        auto held = std::find_if(m_held.begin(), m_held.end(), [&name](auto const& h) { return h.first == name; });
+        if (held == m_held.end()) m_held.emplace_back(name, text);
+        else held->second.assign(text);
+        return true;
+    }
+    return store(name, text);
+}
+
+bool Files::store(std::string const& name, std::string_view text) {
     try {
         platform::WriteFileAtomically(m_home.Resolve(name), text);
     } catch (platform::RunError const& e) {
@@ -68,6 +79,14 @@ bool Files::write(std::string const& name, std::string_view text, int col, std::
         return false;
     }
     return true;
+}
+
+bool Files::ReleaseWrites() {
+    m_holding = false;
+    bool ok = true;
+    for (auto const& [name, text] : m_held) ok = store(name, text) && ok;
+    m_held.clear();
+    return ok;
 }
 
 bool Files::Save(std::string const& name) {

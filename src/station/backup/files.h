@@ -4,6 +4,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/files.h"
 #include "station/backup/backup.h"
@@ -55,6 +57,13 @@ public:
     void BeaconLogFull();                // asks for a log save on the next pass
     void PendingLogSave();               // the main loop's pass
 
+    // ---- an unpaced decode
+    // While held, a save shows its notice as always but keeps its text in memory (a
+    // later save of the same name replaces it); ReleaseWrites writes every kept file
+    // the usual safe way and ends the hold. False when a file could not be written.
+    void HoldWrites() { m_holding = true; }
+    bool ReleaseWrites();
+
     // The name last loaded, offered as the save name.
     std::string const& LastLoaded() const { return m_last_loaded; }
     std::string const& LastNotice() const { return m_last_notice; }
@@ -64,6 +73,7 @@ public:
 private:
     // label: the word shown before the name while writing (" SAVING " for backups).
     bool write(std::string const& name, std::string_view text, int col, std::string_view label = " Saving ");
+    bool store(std::string const& name, std::string_view text);
     void notice(std::string_view text, uint8_t colour);
     std::string ask(std::string_view question);
 
@@ -76,6 +86,8 @@ private:
     std::string m_last_loaded;
     std::string m_saved_log_mark;
     bool m_log_save_wanted = false;
+    bool m_holding = false;
+    std::vector<std::pair<std::string, std::string>> m_held;   // name, text
     std::string m_last_notice;
 };
 

@@ -65,6 +65,10 @@ struct StationHooks {
     std::function<void()> close_files;             // before a fatal dump
     std::function<void(std::string const& path)> dump_tables;   // --dump-tables
     std::function<void(std::string const& path)> write_trace;   // --trace
+    // --decode: saves keep their texts in memory until released, and are then written
+    // once each; false when one could not be written.
+    std::function<void()> hold_file_writes;
+    std::function<bool()> release_file_writes;
 };
 
 }  // namespace station::core

@@ -283,8 +283,8 @@ private:
 };
 
 // The position find takes a bracketed grid square to ("[FN20", "[FN20XA]"): the
-// grid-square reading of heard reports for the stand-in call "ABCD". Nothing for a
-// square that is not one.
+// grid-square reading of heard reports (grid::ParseGdSq) for the stand-in call "ABCD",
+// before its position text rounds it. Nothing for a square that is not one.
 std::optional<map::GeoPoint> GridSquarePosition(std::string_view answer);
 
 // The station line under the map: " Bcn:" and the latest text of the station's latest

@@ -6,6 +6,7 @@
 #include "common/fixed_record.h"
 #include "platform/keyboard.h"
 #include "station/core/keys.h"
+#include "station/grid/grid.h"
 #include "station/symbols/drw_unit.h"
 #include "station/table/records.h"
 
@@ -43,30 +44,9 @@ std::string fit(std::string_view text, size_t width) {
 // ---------------------------------------------------------------- grid squares
 
 std::optional<map::GeoPoint> GridSquarePosition(std::string_view answer) {
-    // The answer laid over the template, upper-cased: bracket, field letters, square
-    // digits, subsquare letters, closing bracket.
-    std::string grid = "[JJ55LL]";
-    for (size_t i = 0; i < grid.size() && i < answer.size(); ++i)
-        grid[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(answer[i])));
-    auto letter = [](char c, char last) { return c >= 'A' && c <= last; };
-    if (!letter(grid[1], 'R') || !letter(grid[2], 'R')) return std::nullopt;
-    if (!std::isdigit(static_cast<unsigned char>(grid[3])) || !std::isdigit(static_cast<unsigned char>(grid[4])))
-        return std::nullopt;
-    double lon = 180 - 20.0 * (grid[1] - 'A') - 2.0 * (grid[3] - '0');
-    double lat = 10.0 * (grid[2] - 'A') - 90 + (grid[4] - '0');
-    int const c1 = FindAnchor[0], c2 = FindAnchor[1], c3 = FindAnchor[2], c4 = FindAnchor[3];
-    if (answer.size() >= 8 && answer[7] == ']') {
-        if (!letter(grid[5], 'X') || !letter(grid[6], 'X')) return std::nullopt;
-        lon -= 5.0 * (grid[5] - 'A') / 60 + 0.02;
-        lat += 2.5 * (grid[6] - 'A') / 60 + 0.01;
-        lon -= (c4 + c3 - 110) / 1200.0;
-        lat += (c1 + c2 - 110) / 2400.0;
-    } else {
-        lon += -0.5 - (c4 + c3 - 96) / 32.0;
-        lat += (c1 + c2 - 110) / 96.0;
-    }
-    if (lat < -90 || lat > 90 || lon < -180 || lon > 180) return std::nullopt;
-    return map::GeoPoint{static_cast<float>(lat), static_cast<float>(lon)};
+    grid::GridResult const g = grid::ParseGdSq(answer, 0, FindAnchor, false);
+    if (g.resolution == 0) return std::nullopt;
+    return map::GeoPoint{static_cast<float>(g.lat_deg), static_cast<float>(g.lon_deg)};
 }
 
 // ---------------------------------------------------------------- the commands
@@ -370,9 +350,9 @@ void HookedCommands::FindAnswer(std::string const& raw) {
     }
     // The last match of each list.
     int li = -1, si = -1;
-    for (int i = 1; i <= std::min(m_tables.latest_count, table::LatestSlots - 1); ++i)
+    for (int i = 1; i <= std::min(m_tables.latest_count, m_tables.LatestSlots() - 1); ++i)
         if (starts_with_upper(m_tables.Latest(i).Text(), answer)) li = i;
-    for (int i = 1; i <= std::min(m_tables.station_count, table::StationSlots - 1); ++i)
+    for (int i = 1; i <= std::min(m_tables.station_count, m_tables.StationSlots() - 1); ++i)
         if (starts_with_upper(m_tables.Station(i).Text(), answer)) si = i;
     if (li < 0 && si < 0) {
         not_found(answer);

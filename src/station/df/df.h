@@ -107,9 +107,11 @@ void PutDf(StationRecord& record, std::string_view text, std::string_view tag);
 
 // ---------------------------------------------------------------- headings
 
-// An entered bearing: "45" true, "45M" magnetic (the variation added), "45R" relative
-// to the vehicle. Three digits; "000" for an unreadable answer and for a relative one
-// without a vehicle heading (heading_missing then set).
+// An entered bearing, for the hand DF bearing and for the vehicle heading (INPUTS H):
+// "45" true, "45M" magnetic (the variation added), "45R" relative to the vehicle.
+// Three digits of whole degrees, taken round the circle both ways; "000" for an
+// unreadable answer and for a relative one without a vehicle heading (heading_missing
+// then set).
 std::string HeadingConversion(std::string_view answer, int vehicle_heading_deg, float magnetic_variation_deg,
                               bool& heading_missing);
 

@@ -58,18 +58,6 @@ void HandEntry(core::Station& station, table::Tables& tables, int vehicle_headin
     console.ClearRow(console.PromptRow());
 }
 
-void VehicleHeading(core::Station& station, table::Tables& tables, std::string_view answer, int& heading_deg) {
-    bool missing = false;
-    std::string const heading =
-        HeadingConversion(answer, heading_deg, station.settings.magnetic_variation_deg, missing);
-    if (missing) {
-        warn(station, HeadingZero);
-        return;
-    }
-    heading_deg = std::stoi(heading);
-    tables.Station(0).Put({45, 3}, heading);
-}
-
 void BeamExpiry(table::Tables& tables, float& beam_time_s, float now_s) {
     if (beam_time_s == 0) return;
     float age = now_s - beam_time_s;

@@ -32,8 +32,6 @@ struct EntryHooks {
 // the own record (table entry 0). beam_time_s: set for a temporary bearing.
 void HandEntry(core::Station& station, table::Tables& tables, int vehicle_heading_deg, float& beam_time_s,
                EntryHooks const& hooks);
-// INPUTS H: the vehicle heading from an answer, also into record columns 45-47.
-void VehicleHeading(core::Station& station, table::Tables& tables, std::string_view answer, int& heading_deg);
 // The hourly tick: a temporary bearing older than three hours is canceled.
 void BeamExpiry(table::Tables& tables, float& beam_time_s, float now_s);
 

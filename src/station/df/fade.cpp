@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "platform/screen.h"
+#include "station/core/call_tag.h"
 #include "station/symbols/drw_unit.h"
 #include "station/table/station_table.h"
 
@@ -25,23 +26,6 @@ platform::Point pixel(double x, double y) {
 
 }  // namespace
 
-std::string FadeCallTag(std::string_view own_call) {
-    size_t end = std::string_view::npos;
-    for (size_t at : {4u, 5u, 6u})
-        if (at < own_call.size() && own_call[at] == '-') {
-            end = at;
-            break;
-        }
-    if (end == std::string_view::npos) {
-        end = own_call.find(' ', 3);
-        if (end == std::string_view::npos) end = own_call.size();
-    }
-    size_t const start = end >= 3 ? end - 3 : 0;
-    std::string tag(own_call.substr(start, end - start));
-    tag.resize(3, ' ');
-    return tag;
-}
-
 // A fade point, an own live object:
 //   (ALL)A1   141200 +141200z4903.50N/07201.75WoFade point
 //   name 1-10, receipt stamp 11-17, "+" 18, report stamp 19-25, position 26-43,
@@ -54,7 +38,7 @@ StationRecord FadePointRecord(FadePoints& points, bool new_pass, std::string_vie
     }
     points.point = (points.point + 1) % 10;
     std::string name = "(";
-    name += FadeCallTag(own_call);
+    name += core::CallTag(own_call);
     name += ')';
     name += static_cast<char>('A' + points.pass);
     name += static_cast<char>('0' + points.point);

@@ -6,6 +6,7 @@
 #include "common/numbers.h"
 #include "formats/track_history.h"
 #include "platform/screen.h"
+#include "station/core/call_tag.h"
 
 namespace station::entry {
 
@@ -73,7 +74,7 @@ std::optional<StationRecord> Entry::ReportEntry(StationRecord r) {
         move += common::StrForm(game_moves);
         r.Put({45, 36}, move);
         // Only the piece just moved is sent.
-        for (int i = 1; i <= std::min(m_tables.station_count, table::StationSlots - 1); ++i)
+        for (int i = 1; i <= std::min(m_tables.station_count, m_tables.StationSlots() - 1); ++i)
             if (m_tables.Station(i).At(18) == '+') m_tables.Station(i).Put(station_field::Type, "*");
         std::string mine = "My Move #" + common::StrForm(game_moves);
         std::string his = "His #" + common::StrForm(hooks.other_move ? hooks.other_move() : 0);
@@ -293,17 +294,9 @@ void Entry::AddObject() {
 }
 
 void Entry::ObjectAtOwnPosition(char mark) {
-    std::string_view const own = m_tables.Station(0).Get(station_field::Call);
-    size_t end = std::string_view::npos;
-    for (size_t at : {4, 5, 6})
-        if (own[at] == '-' && end == std::string_view::npos) end = at;
-    if (end == std::string_view::npos) {
-        end = own.find(' ', 3);
-        if (end == std::string_view::npos) end = own.size();
-    }
-    std::string const base(own.substr(end >= 3 ? end - 3 : 0, std::min<size_t>(3, end)));
     ++own_objects;
-    std::string const name = core::Fit(base + std::to_string(own_objects), 10);
+    std::string const name =
+        core::Fit(core::CallTag(m_tables.Station(0).Get(station_field::Call)) + std::to_string(own_objects), 10);
     int const i = m_tables.AddStation(name);
     if (i < 1) return;
     StationRecord r;
@@ -329,7 +322,7 @@ void Entry::MoveToCursor(int index) {
 }
 
 bool Entry::Edit(int index, std::string_view position_text) {
-    if (index < 0 || index > m_tables.station_count || index >= table::StationSlots) return false;
+    if (index < 0 || index > m_tables.station_count || index >= m_tables.StationSlots()) return false;
     StationRecord r = m_tables.Station(index);
     if (!position_text.empty()) r.Put(station_field::Position, position_text);
     std::optional<StationRecord> done = ReportEntry(r);

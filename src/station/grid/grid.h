@@ -14,6 +14,8 @@ struct GridResult {
     std::string position;      // "DDMM.hhN/DDDMM.hhW" with its unknown digits blanked; empty: invalid
     std::string symbol;        // symbol character and comment
     int resolution = 0;        // 128 for a square, 8 for a subsquare, 0 when invalid
+    double lat_deg = 0;        // the place itself, before the position text rounds it
+    double lon_deg = 0;        // west positive
 };
 
 // parseGdSq: the Maidenhead square behind column start of the line ("[FN20]",

@@ -96,6 +96,8 @@ GridResult ParseGdSq(std::string_view line, int start, std::string_view call, bo
     }
 
     if (!valid || std::fabs(lat) > 90 || std::fabs(lon) > 180) return GridResult{{}, "c", 0};
+    out.lat_deg = lat;
+    out.lon_deg = lon;
     out.position = decode::FormatPosition(lat, lon);
     if (six) {
         out.position[6] = out.position[16] = ' ';

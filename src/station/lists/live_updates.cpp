@@ -4,6 +4,7 @@
 #include "station/lists/lists.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/screen.h"
 #include "station/core/console.h"
@@ -62,9 +63,17 @@ void ListScreens::PacketRow(int column, std::string_view text) {
     if (m_run.screen_name == View || m_run.text_screen || m_run.hooked_index >= 0) return;
     if (hooks.display_busy && hooks.display_busy()) return;
     column = std::clamp(column, 1, 80);
-    if (column > 2) blank_row(bottom());
-    text = decode::PacketRowText(text, IsOn(m_settings.junk_filter));
-    print(bottom(), column, text.substr(0, static_cast<size_t>(80 - column)));
+    text = decode::PacketRowText(text, IsOn(m_settings.junk_filter)).substr(0, static_cast<size_t>(80 - column));
+    if (column <= 2) {
+        print(bottom(), column, text);
+        return;
+    }
+    // The blanked row and the text in one print: each cell is painted whole, so the
+    // screen is the same as blanking first, at half the work for every heard line.
+    std::array<char, platform::Screen::Columns> row;
+    row.fill(' ');
+    std::copy(text.begin(), text.end(), row.begin() + (column - 1));
+    print(bottom(), 1, std::string_view(row.data(), row.size()));
 }
 
 // ---------------------------------------------------------------- VIEW

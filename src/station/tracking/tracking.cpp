@@ -1,6 +1,5 @@
 #include "station/tracking/tracking.h"
 
-#include <cctype>
 #include <cmath>
 
 #include "common/fixed_record.h"
@@ -47,7 +46,7 @@ bool Follow(map::View& view, map::GeoPoint station) {
 }
 
 std::string StreetPositions(table::Tables const& tables) {
-    int const last = std::clamp(tables.station_count, 0, table::StationSlots - 1);
+    int const last = std::clamp(tables.station_count, 0, tables.StationSlots() - 1);
     int const first = std::max(0, last - StreetStations + 1);
     std::string out;
     for (int i = first; i <= last; ++i) {
@@ -91,33 +90,6 @@ std::string DelormeVtg(StationRecord const& record) {
     if (record.At(48) != '/' || record.At(52) != '/') return {};
     std::string out("$GPVTG,");
     out.append(record.Get({45, 3})).append(",T,,M,").append(record.Get({49, 3})).append(",N,,K\r\n\n");
-    return out;
-}
-
-Heading HeadingConversion(std::string_view answer, float magnetic_variation_deg, int vehicle_heading_deg) {
-    Heading out;
-    char const suffix = answer.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(answer.back())));
-    bool const relative = suffix == 'R', magnetic = suffix == 'M';
-    double value = common::ReadNumber(relative || magnetic ? answer.substr(0, answer.size() - 1) : answer);
-    if (relative) {
-        if (vehicle_heading_deg == 0) {
-            out.text = "000";
-            out.no_vehicle_heading = true;
-            return out;
-        }
-        value += vehicle_heading_deg;
-    } else if (magnetic) {
-        value += magnetic_variation_deg;
-    }
-    // A magnetic bearing east of north with a westerly variation falls below 0; it is
-    // taken round the circle like one above 360.
-    int degrees = static_cast<int>(std::lround(value));
-    while (degrees > 360) degrees -= 360;
-    while (degrees < 0) degrees += 360;
-    out.degrees = degrees;
-    out.text = std::string(1, static_cast<char>('0' + degrees / 100));
-    out.text += static_cast<char>('0' + degrees / 10 % 10);
-    out.text += static_cast<char>('0' + degrees % 10);
     return out;
 }
 

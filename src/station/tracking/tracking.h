@@ -48,20 +48,6 @@ std::string DelormeGga(StationRecord const& record, std::string_view hhmmss);
 std::string DelormeVtg(StationRecord const& record);   // empty when there is none
 std::string DelormeTime(std::string_view pc_time_text, float time_zone_h);   // "hh:mm:ss"
 
-// ---------------------------------------------------------------- heading entry
-
-constexpr std::string_view HeadingPrompt = "Your Vehicle heading (End with M for magnetic)";
-constexpr std::string_view NoVehicleHeading = "Current Vehicle HEADING is ZERO!  Use INPUT-HEADING command first!";
-// An entered bearing as a true bearing of 3 digits: "123" true, "123M" magnetic (plus
-// the variation, west negative), "45R" relative to the vehicle heading. A relative
-// bearing without a vehicle heading gives "000" and sets no_vehicle_heading.
-struct Heading {
-    std::string text;
-    int degrees = 0;
-    bool no_vehicle_heading = false;
-};
-Heading HeadingConversion(std::string_view answer, float magnetic_variation_deg, int vehicle_heading_deg);
-
 // ---------------------------------------------------------------- status refresh
 
 constexpr std::string_view AutoTrackNotice = "   AUTO-TRACK MODE IS ON";

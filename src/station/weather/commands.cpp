@@ -24,7 +24,7 @@ WeatherCommands::WeatherCommands(core::Console& console, Settings& settings, tab
     : m_console(console), m_settings(settings), m_tables(tables), m_home(home) {}
 
 void WeatherCommands::ShowReadout(int index) {
-    if (index < 0 || index >= table::StationSlots) return;
+    if (index < 0 || index >= m_tables.StationSlots()) return;
     m_console.TopNote(WeatherReadout(m_tables.Station(index), display.metric), platform::LightBlue);
 }
 

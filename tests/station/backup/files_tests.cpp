@@ -126,8 +126,37 @@ TEST(BackupFiles, AFullTrackBufferIsWrittenOnlyWhileLogging) {
             ++moves;
         }
         EXPECT_EQ(fs::exists(rig.dir / "HSTS"), logging == On);
-        EXPECT_LE(rig.tables.track_count, table::TrackSaveAt);
+        EXPECT_LE(rig.tables.track_count, rig.tables.TrackSaveAt());
     }
+}
+
+// While writes are held (an unpaced decode), saves show their notice but touch no
+// file; the release writes each name once with its last text, and a file that
+// cannot be written is said as an ordinary failed save is.
+TEST(BackupFiles, HeldWritesReachTheDiskOnceEachWhenReleased) {
+    FilesRig rig;
+    rig.files.HoldWrites();
+    ASSERT_TRUE(rig.files.SaveAtQuit());
+    EXPECT_NE(rig.screen.TextRow(rig.console.PromptRow(), 0).find("SAVING BAKS\\BACKUP.BK"), std::string::npos);
+    rig.tables.AddStation("K7NEW");
+    ASSERT_TRUE(rig.files.SaveAtQuit());
+    EXPECT_FALSE(fs::exists(rig.dir / "BAKS" / "BACKUP.BK"));
+    ASSERT_TRUE(rig.files.ReleaseWrites());
+    std::string const held = ReadFile(rig.dir / "BAKS" / "BACKUP.BK");
+    EXPECT_NE(held.find("K7NEW"), std::string::npos);
+
+    // The hold has ended: the next save is written at once.
+    rig.tables.AddStation("K7LAST");
+    ASSERT_TRUE(rig.files.SaveAtQuit());
+    EXPECT_NE(ReadFile(rig.dir / "BAKS" / "BACKUP.BK").find("K7LAST"), std::string::npos);
+
+    rig.files.HoldWrites();
+    fs::create_directories(rig.dir / "BAKS" / "BACKUP.BK~");
+    rig.tables.AddStation("K7GONE");
+    ASSERT_TRUE(rig.files.SaveAtQuit());
+    EXPECT_FALSE(rig.files.ReleaseWrites());
+    EXPECT_EQ(rig.files.LastNotice(), " NOT SAVED: BAKS\\BACKUP.BK (write failed), the old file is kept ");
+    EXPECT_EQ(ReadFile(rig.dir / "BAKS" / "BACKUP.BK").find("K7GONE"), std::string::npos);
 }
 
 TEST(BackupFiles, TheLoadDialogueListsTheBackupsAndAnEmptyAnswerAborts) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "../console_rig.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -87,23 +88,10 @@ struct Rig {
 };
 
 // A console on its own for the prompt helpers.
-struct ConsoleRig {
-    platform::VirtualClock clock{2024, 5, 14, 12, 0, 0};
-    platform::Screen screen;
-    platform::QueueKeyboard keys;
-    platform::RecordingSpeaker speaker{clock};
-    Settings settings;
-    RunState run;
+struct ConsoleRig : test_support::ConsoleParts {
+    ConsoleRig()
+        : ConsoleParts(platform::CivilMicros(2024, 5, 14, 12, 0, 0), [this] { return clock.Uptime() >= run_for; }) {}
     double run_for = 600;
-    Console console{screen, keys, clock, speaker, settings, run, [this] { return clock.Uptime() >= run_for; }};
-
-    void Type(std::string_view text) {
-        for (char c : text) keys.Push(std::string(1, c));
-    }
-    void Answer(std::string_view text) {
-        Type(text);
-        keys.Push("\r");
-    }
 };
 
 }  // namespace station::core::testing_support

@@ -6,12 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "../console_rig.h"
 #include "common/fixed_record.h"
-#include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
-#include "platform/speaker.h"
-#include "station/core/console.h"
 #include "station/cursor/cursor.h"
 #include "station/decode/decode.h"
 #include "station/decode/messages.h"
@@ -30,12 +26,11 @@ namespace cursor_test {
 //   5 W7WX     a weather station ("_") at 44 50.00 N 122 50.00 W
 //   6 KD7NOPOS a station without a position
 // Latest entries for all but HAMFEST, and one, N7HEARD, heard without a position record.
-class HookingRig : public testing::Test {
+class HookingRig : public testing::Test, protected test_support::ConsoleParts {
 protected:
     HookingRig()
-        : clock(2024, 5, 14, 13, 5, 0), speaker(clock), console(screen, keys, clock, speaker, settings, run, {}),
-          tables(settings), ctx(settings, tables, clock), messages(ctx),
-          lists(console, settings, run, tables, messages, view_ring) {
+        : ConsoleParts(platform::CivilMicros(2024, 5, 14, 13, 5, 0)), tables(settings), ctx(settings, tables, clock),
+          messages(ctx), lists(console, settings, run, tables, messages, view_ring) {
         screen.Circle({4, 3}, 4, platform::Yellow);
         image = screen.GetBlock({0, 0}, {8, 6});
         screen.Clear();
@@ -99,13 +94,6 @@ protected:
         return out;
     }
 
-    station::Settings settings;
-    station::RunState run;
-    platform::VirtualClock clock;
-    platform::Screen screen;
-    platform::QueueKeyboard keys;
-    platform::RecordingSpeaker speaker;
-    station::core::Console console;
     station::table::Tables tables;
     station::decode::DecodeContext ctx;
     station::decode::Messages messages;

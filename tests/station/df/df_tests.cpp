@@ -150,29 +150,47 @@ TEST(DfHits, ByUnitAndPeriod) {
     EXPECT_EQ(ZetadfHits(5, 0), 8);
 }
 
-TEST(DfHeading, Conversions) {
-    struct Case {
-        char const* answer;
-        int heading;
-        float variation;
-        char const* bearing;
-        bool missing;
-    };
-    Case const cases[] = {
-        {"45", 0, 0, "045", false},       {"45R", 350, 0, "035", false}, {"45r", 90, 0, "135", false},
-        {"45M", 0, -10, "035", false},    {"5M", 0, -10, "355", false},  {"400", 0, 0, "040", false},
-        {"360", 0, 0, "360", false},      {"45R", 0, 0, "000", true},    {"R", 90, 0, "000", false},
-        {"abc", 0, 0, "000", false},      {" 90 ", 0, 0, "090", false},  {"720", 0, 0, "360", false},
-        {"-360", 0, 0, "000", false},     {"-361", 0, 0, "359", false},
-        {"333333333333333", 0, 0, "333", false},  {"-333333333333333", 0, 0, "027", false},
-        {"333333333333333R", 90, 0, "063", false},
-    };
-    for (Case const& c : cases) {
-        bool missing = false;
-        EXPECT_EQ(HeadingConversion(c.answer, c.heading, c.variation, missing), c.bearing) << c.answer;
-        EXPECT_EQ(missing, c.missing) << c.answer;
-    }
+// The hand bearing and INPUTS H share this conversion.
+struct HeadingCase {
+    std::string_view name, answer;
+    int heading;
+    float variation;
+    std::string_view bearing;
+    bool missing;
+};
+constexpr HeadingCase HeadingCases[] = {
+    {"True", "45", 0, 0, "045", false},
+    {"TrueThreeDigits", "123", 0, 0, "123", false},
+    {"Relative", "45R", 350, 0, "035", false},
+    {"RelativeLowerCase", "45r", 90, 0, "135", false},
+    {"RelativeRoundTheCircle", "90R", 300, 0, "030", false},
+    {"RelativeTrailingBlank", "45R ", 90, 0, "135", false},
+    {"Magnetic", "45M", 0, -10, "035", false},
+    {"MagneticBelowNorth", "5M", 0, -10, "355", false},
+    {"MagneticBelowNorthFurther", "5M", 0, -15, "350", false},
+    {"MagneticWithEasterlyVariation", "350m", 0, 17, "007", false},
+    {"AboveACircle", "400", 0, 0, "040", false},
+    {"North", "360", 0, 0, "360", false},
+    {"RelativeWithoutVehicleHeading", "45R", 0, 0, "000", true},
+    {"SuffixAlone", "R", 90, 0, "000", false},
+    {"Unreadable", "abc", 0, 0, "000", false},
+    {"Blanks", " 90 ", 0, 0, "090", false},
+    {"TwoCircles", "720", 0, 0, "360", false},
+    {"MinusACircle", "-360", 0, 0, "000", false},
+    {"BelowMinusACircle", "-361", 0, 0, "359", false},
+    {"BeyondAnInt", "333333333333333", 0, 0, "333", false},
+    {"BeyondAnIntBelow", "-333333333333333", 0, 0, "027", false},
+    {"RelativeBeyondAnInt", "333333333333333R", 90, 0, "063", false},
+};
+class Headings : public testing::TestWithParam<HeadingCase> {};
+TEST_P(Headings, BecomeTrueThreeDigitBearings) {
+    HeadingCase const& c = GetParam();
+    bool missing = false;
+    EXPECT_EQ(HeadingConversion(c.answer, c.heading, c.variation, missing), c.bearing);
+    EXPECT_EQ(missing, c.missing);
 }
+INSTANTIATE_TEST_SUITE_P(DfHeading, Headings, testing::ValuesIn(HeadingCases),
+                         [](auto const& info) { return std::string(info.param.name); });
 
 // ---- where bearings cross
 

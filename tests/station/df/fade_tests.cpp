@@ -5,17 +5,6 @@
 namespace station::df {
 namespace {
 
-TEST(DfFade, CallTags) {
-    struct Case {
-        char const* call;
-        char const* tag;
-    } const cases[] = {
-        {"N0CALL-9  ", "ALL"}, {"W1AB-5    ", "1AB"}, {"W1AB      ", "1AB"},
-        {"KB1ABC-12 ", "ABC"}, {"KB1ABC    ", "ABC"}, {"AB        ", "AB "},
-    };
-    for (Case const& c : cases) EXPECT_EQ(FadeCallTag(c.call), c.tag) << c.call;
-}
-
 TEST(DfFade, PointsRunThroughDigitsAndPasses) {
     ClockTexts clock;
     clock.receipt_stamp = "141200 ";

@@ -5,12 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "../console_rig.h"
 #include "common/fixed_record.h"
-#include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
-#include "platform/speaker.h"
-#include "station/core/console.h"
 #include "station/symbols/symbol_menus.h"
 
 namespace {
@@ -22,10 +18,10 @@ constexpr std::string_view Cursor = "4500.00N/12000.00W";
 
 // The entry over small tables: the own station N0CALL, the cursor at 45 N 120 W, the
 // clock on the 18th at 12:00; keys typed ahead, the scheduled entries noted.
-struct EntryRig {
+struct EntryRig : test_support::ConsoleParts {
     EntryRig()
-        : clock(2024, 5, 18, 12, 0, 0), speaker(clock), console(screen, keys, clock, speaker, settings, run, {}),
-          tables(settings), entry(console, settings, run, tables) {
+        : ConsoleParts(platform::CivilMicros(2024, 5, 18, 12, 0, 0)), tables(settings),
+          entry(console, settings, run, tables) {
         tables.Station(0).Replace(OwnRecord);
         tables.RefreshClock(clock);
         settings.quiet_sounds = On;   // signal 1 is then one tone, the others none
@@ -43,21 +39,13 @@ struct EntryRig {
                 keys.Push(a.substr(1));
                 continue;
             }
-            for (char c : a) keys.Push(std::string(1, c));
-            keys.Push("\r");
+            Answer(a);
         }
     }
     StationRecord const& Record(std::string_view call) const { return tables.Station(tables.FindStation(call)); }
     // Signal 1, the refusal of an answer.
     int Beeps() const { return static_cast<int>(speaker.Played().size()); }
 
-    Settings settings;
-    RunState run;
-    platform::VirtualClock clock;
-    platform::Screen screen;
-    platform::QueueKeyboard keys;
-    platform::RecordingSpeaker speaker;
-    core::Console console;
     table::Tables tables;
     entry::Entry entry;
     std::vector<int> scheduled;

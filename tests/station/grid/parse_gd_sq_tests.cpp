@@ -70,6 +70,16 @@ double degrees(std::string_view text, int degree_digits) {
     return deg + std::stod(minutes) / 60;
 }
 
+TEST(GridPlace, IsThePositionBeforeItsTextRoundsIt) {
+    // The find on the map goes to this place; the numbers as in the table above.
+    GridResult const square = ParseGdSq("N0CALL>VORN:[FN20]", 12, "N0CALL    ", false);
+    EXPECT_NEAR(square.lat_deg, 40 + 16 / 96.0, 1e-9);
+    EXPECT_NEAR(square.lon_deg, 76 - 0.5 - 36 / 32.0, 1e-9);
+    GridResult const subsquare = ParseGdSq("N0CALL>VORN:[FN20ab]", 12, "N0CALL    ", false);
+    EXPECT_NEAR(subsquare.lat_deg, 40 + 2.5 / 60 + 0.01 + 16 / 2400.0, 1e-9);
+    EXPECT_NEAR(subsquare.lon_deg, 76 - 0.02 - 22 / 1200.0, 1e-9);
+}
+
 TEST(GridSpread, EveryCallStaysInsideItsSquare) {
     // FN20 spans 74 to 76 W and 40 to 41 N. The unfolded spread alone would put ZZZZ
     // (codes 90 90 90 90) 3.1 deg east and 0000 (48 48 48 48) 0.15 deg south of it.

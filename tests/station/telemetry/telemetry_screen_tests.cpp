@@ -2,11 +2,8 @@
 
 #include <string>
 
+#include "../console_rig.h"
 #include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
-#include "platform/speaker.h"
-#include "station/core/console.h"
 #include "station/decode/decode.h"
 #include "station/decode/messages.h"
 #include "station/table/station_table.h"
@@ -96,20 +93,14 @@ TEST(TelemetryPage, ShowsTheSixteenNewestReportsNewestFirst) {
 }
 
 TEST(TelemetryScreen, DrawsItsRows) {
-    platform::VirtualClock clock(2024, 5, 14, 12, 0, 0);
-    platform::Screen screen;
-    platform::QueueKeyboard keys;
-    platform::RecordingSpeaker speaker(clock);
-    Settings settings;
-    RunState run;
-    core::Console console(screen, keys, clock, speaker, settings, run, {});
-    table::Tables tables(settings);
+    test_support::ConsoleParts s(platform::CivilMicros(2024, 5, 14, 12, 0, 0));
+    table::Tables tables(s.settings);
     tables.AppendBeaconLog(LatestRecord("W1AW      141203 T#005,111,222,333,444,555,10101010"));
-    ShowTelemetry(console, run.screen_name, BuildPage(Definitions{}, tables), Refresh::No);
-    EXPECT_EQ(run.screen_name, "TLM");
-    EXPECT_EQ(screen.TextRow(2, 0).substr(2, 33), " VORN TELEMETRY FOR DEFAULT TITLE");
-    EXPECT_EQ(screen.TextRow(6, 0).substr(0, Rule.size()), Rule);
-    EXPECT_EQ(screen.TextRow(7, 0).substr(0, 8), "005 1203");
+    ShowTelemetry(s.console, s.run.screen_name, BuildPage(Definitions{}, tables), Refresh::No);
+    EXPECT_EQ(s.run.screen_name, "TLM");
+    EXPECT_EQ(s.screen.TextRow(2, 0).substr(2, 33), " VORN TELEMETRY FOR DEFAULT TITLE");
+    EXPECT_EQ(s.screen.TextRow(6, 0).substr(0, Rule.size()), Rule);
+    EXPECT_EQ(s.screen.TextRow(7, 0).substr(0, 8), "005 1203");
 }
 
 }  // namespace

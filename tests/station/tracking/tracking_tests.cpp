@@ -119,28 +119,4 @@ TEST(Delorme, TimeIsTheClockHourPlusTheZoneWithinTheDay) {
     EXPECT_EQ(station::tracking::DelormeTime("22:00:00", 3), "010000");
 }
 
-struct HeadingCase {
-    std::string_view name, answer;
-    float variation;
-    int vehicle;
-    std::string_view text;
-    bool no_vehicle;
-};
-constexpr HeadingCase HeadingCases[] = {
-    {"True", "123", 0, 0, "123", false},
-    {"MagneticWithEasterlyVariation", "350m", 17, 0, "007", false},
-    {"MagneticBelowNorth", "5M", -15, 0, "350", false},
-    {"Relative", "90R", 0, 300, "030", false},
-    {"RelativeWithoutVehicleHeading", "90R", 0, 0, "000", true},
-    {"North", "360", 0, 0, "360", false},
-};
-class Headings : public testing::TestWithParam<HeadingCase> {};
-TEST_P(Headings, BecomeTrueThreeDigitBearings) {
-    auto const h = station::tracking::HeadingConversion(GetParam().answer, GetParam().variation, GetParam().vehicle);
-    EXPECT_EQ(h.text, GetParam().text);
-    EXPECT_EQ(h.no_vehicle_heading, GetParam().no_vehicle);
-}
-INSTANTIATE_TEST_SUITE_P(Tracking, Headings, testing::ValuesIn(HeadingCases),
-                         [](auto const& info) { return std::string(info.param.name); });
-
 }  // namespace
