@@ -49,12 +49,12 @@ table::Tables const& prepared() {
 }
 
 void check(table::Tables const& t) {
-    if (t.station_count < 0 || t.station_count >= table::StationSlots) std::abort();
-    if (t.latest_count < 0 || t.latest_count >= table::LatestSlots) std::abort();
+    if (t.station_count < 0 || t.station_count >= t.StationSlots()) std::abort();
+    if (t.latest_count < 0 || t.latest_count >= t.LatestSlots()) std::abort();
     if (t.beacon_count < 0 || t.beacon_count > table::BeaconLogMax) std::abort();
-    if (t.track_count < 0 || t.track_count >= table::TrackSlots) std::abort();
+    if (t.track_count < 0 || t.track_count >= t.TrackSlots()) std::abort();
     if (t.hour_slot < 0 || t.hour_slot > table::LastHourSlot) std::abort();
-    if (t.station_index >= table::StationSlots || t.latest_index >= table::LatestSlots) std::abort();
+    if (t.station_index >= t.StationSlots() || t.latest_index >= t.LatestSlots()) std::abort();
 }
 
 void hooks_that_answer(decode::Hooks& h) {

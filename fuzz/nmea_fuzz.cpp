@@ -43,8 +43,8 @@ void check_position(StationRecord const& record) {
 }
 
 void check(table::Tables const& t, tnc::PendingUpdate const& pending) {
-    if (t.station_count < 0 || t.station_count >= table::StationSlots) std::abort();
-    if (pending.station_index >= table::StationSlots) std::abort();
+    if (t.station_count < 0 || t.station_count >= t.StationSlots()) std::abort();
+    if (pending.station_index >= t.StationSlots()) std::abort();
     if (pending.time_s != 0) check_position(pending.record);
 }
 
@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     navigation::Nmea nmea(settings, tables, pending, device_poll_s, clock);
     nmea.hooks.wait = [&clock](double seconds) { clock.Advance(seconds); };
     nmea.hooks.store = [&tables](int index, StationRecord const& record) {
-        if (index < 0 || index >= table::StationSlots) std::abort();
+        if (index < 0 || index >= tables.StationSlots()) std::abort();
         check_position(record);
         tables.StoreRecord(index, record);
     };

@@ -33,8 +33,8 @@ namespace {
 // The subsystems' objects that live as long as the run: the station table with decoding,
 // and the map screen, which draws from that table.
 struct Subsystems {
-    explicit Subsystems(station::core::Station& station)
-        : data(std::make_unique<vorn::DecodeSubsystem>(station)), map(std::make_unique<vorn::MapSubsystem>(station, *data)),
+    Subsystems(station::core::Station& station, int table_size)
+        : data(std::make_unique<vorn::DecodeSubsystem>(station, table_size)), map(std::make_unique<vorn::MapSubsystem>(station, *data)),
           lists(std::make_unique<vorn::ListSubsystem>(station, *data)),
           transmit(std::make_unique<station::transmit::TransmitSubsystem>(station, data->tables)),
           cursor(std::make_unique<vorn::CursorSubsystem>(station, *map, *data, *lists)),
@@ -117,7 +117,7 @@ int RunVorn(platform::Devices& devices) {
     station::core::Commands commands;
     station::core::Keys keys(station, commands);
     keys.Attach();
-    Subsystems subsystems(station);
+    Subsystems subsystems(station, devices.options.table_size);
     ConnectSubsystems(station, commands, devices, subsystems);
     int const code = devices.options.decode.empty() ? station.Run() : vorn::DecodeCapture(station, devices.options.decode);
     WriteRunOutputs(station, devices.options);

@@ -5,6 +5,7 @@
 
 #include "platform/errors.h"
 #include "platform/screen.h"
+#include "platform/serial.h"
 #include "station/core/station.h"
 
 namespace vorn {
@@ -60,8 +61,11 @@ station::tnc::ReceiveOutcome outcome_of(station::decode::Received&& r) {
 
 }  // namespace
 
-DecodeSubsystem::DecodeSubsystem(core::Station& station)
-    : tables(station.settings), decode(station.settings, tables, station.machine.clock) {}
+static_assert(platform::TableSizeMax == table::MaxTableSize);
+
+DecodeSubsystem::DecodeSubsystem(core::Station& station, int table_size)
+    : tables(station.settings, table_size > 0 ? table_size : table::DefaultTableSize),
+      decode(station.settings, tables, station.machine.clock) {}
 
 void TakeOwnRecords(core::Station& station, DecodeSubsystem& subsystem) {
     station::Settings& s = station.settings;
@@ -121,7 +125,7 @@ void ConnectDecode(core::Station& station, DecodeSubsystem& subsystem, std::stri
         return outcome_of(std::move(r));
     };
     hooks.receive.saved_record = [&tables](int index) -> std::optional<station::StationRecord> {
-        if (index < 0 || index > tables.station_count || index >= table::StationSlots) return std::nullopt;
+        if (index < 0 || index > tables.station_count || index >= tables.StationSlots()) return std::nullopt;
         return tables.Station(index);
     };
     // The store-a-record step: the table replaces the entry, keeps its track and calls

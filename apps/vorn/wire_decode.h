@@ -29,7 +29,8 @@ void Then(Hook& hook, Step step) {
 // The station table and the decoding of heard lines, made once for the run. The
 // other wiring (map, lists, transmit) works on these same tables.
 struct DecodeSubsystem {
-    explicit DecodeSubsystem(station::core::Station& station);
+    // table_size: the entries of the station table and latest list; 0 the default.
+    DecodeSubsystem(station::core::Station& station, int table_size);
 
     station::table::Tables tables;
     station::decode::DecodeContext decode;

@@ -90,7 +90,7 @@ void ConnectLists(station::core::Station& station, station::core::Commands& comm
     };
     m.hooks.take_hooked_call = [&run, &tables] {
         int const i = run.hooked_index;
-        if (i < 0 || i > tables.station_count || i >= station::table::StationSlots) return std::string();
+        if (i < 0 || i > tables.station_count || i >= tables.StationSlots()) return std::string();
         run.hooked_index = -1;
         return std::string(tables.Station(i).Get({1, 9}));
     };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
+#include <vector>
 
 #include "platform/keyboard.h"
 #include "station/core/commands.h"
@@ -94,7 +96,7 @@ void ConnectMap(station::core::Station& station, station::core::Commands& comman
         run.pushed_key = std::move(key);
         return true;
     };
-    draw.track_count = [&tables] { return tables.track_count; };
+    draw.track_percent = [&tables] { return tables.TrackPercent(); };
     draw.first_run_hint = [&station, &tables] {
         return station.run.first_run && symbols::RecordPosition(tables.Station(0)) == map::GeoPoint{};
     };
@@ -136,9 +138,9 @@ void ConnectMap(station::core::Station& station, station::core::Commands& comman
     commands.configured_view = [&keys] { keys.ConfiguredView(); };
     commands.perspective = [&keys] { keys.TogglePerspective(); };
     commands.cover_stations = [&keys, &tables] {
-        std::array<map::GeoPoint, table::StationSlots> positions;
-        int const count = std::clamp(tables.station_count, 0, table::StationSlots - 1);
-        for (int i = 1; i <= count; ++i) positions[size_t(i - 1)] = symbols::RecordPosition(tables.Station(i));
+        int const count = std::clamp(tables.station_count, 0, tables.StationSlots() - 1);
+        std::vector<map::GeoPoint> positions(static_cast<size_t>(count));
+        for (int i = 1; i <= count; ++i) positions[size_t(i - 1)] = symbols::RecordPosition(std::as_const(tables).Station(i));
         keys.CoverStations(std::span<map::GeoPoint const>(positions.data(), size_t(count)));
     };
     commands.more_labels = [&keys] { keys.MoreLabels(); };

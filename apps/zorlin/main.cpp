@@ -10,5 +10,5 @@ constexpr char const* Usage = "The map editor for the station program's vector m
 
 int main(int argc, char** argv) {
     // The editor decodes no monitor lines and keeps no station tables.
-    return platform::RunHarnessed(argc, argv, Usage, RunZorlin, platform::BuiltWindow, {"--trace", "--dump-tables", "--decode"});
+    return platform::RunHarnessed(argc, argv, Usage, RunZorlin, platform::BuiltWindow, {"--trace", "--dump-tables", "--decode", "--table-size"});
 }

@@ -26,7 +26,7 @@ namespace {
 
 // The options that take a value, with where the value goes.
 enum class Opt { Keys, Clock, RunFor, Screenshot, DumpScreen, DumpTones, DumpTables, Trace, Transcript, Home, FontDir, Scale, Port,
-          Decode };
+          Decode, TableSize };
 
 struct ValueOption {
     std::string_view name;
@@ -48,6 +48,7 @@ constexpr ValueOption ValueOptions[] = {
     {"--scale", Opt::Scale},
     {"--port", Opt::Port},
     {"--decode", Opt::Decode},
+    {"--table-size", Opt::TableSize},
 };
 
 std::optional<double> read_seconds(std::string const& text) {
@@ -90,6 +91,16 @@ void take_value(HarnessOptions& options, Opt opt, std::string_view name, std::st
         if (ec != std::errc{} || end != value.data() + value.size() || scale < 1 || scale > 16)
             throw StartError(option + " needs a whole number from 1 to 16, not \"" + value + "\"");
         options.scale = scale;
+        break;
+    }
+    case Opt::TableSize: {
+        std::optional<int> const size = ReadTableSize(value);
+        if (!size) {
+            std::string message = option;
+            message.append(" ").append(TableSizeAdvice).append(", not \"").append(ForMessage(value)).append("\"");
+            throw StartError(message);
+        }
+        options.table_size = *size;
         break;
     }
     case Opt::Decode: {
@@ -246,6 +257,8 @@ std::string HarnessHelp(std::string const& program, std::string const& program_u
         "  --transcript FILE     everything written to the serial ports\n"
         "  --decode FILE         (with --headless) decode a capture as fast as it goes, write\n"
         "                        the outputs and end\n"
+        "  --table-size N        station table and latest list entries, 1 to 10000 (default\n"
+        "                        78); a line TABLE=N among the port mappings does the same\n"
         "  --help                this text\n";
     return without_options(text, left_out);
 }
@@ -277,6 +290,7 @@ std::unique_ptr<Devices> MakeDevices(HarnessOptions options, WindowFactory windo
     d.home = std::make_unique<Home>(o.home);
     for (std::string const& mapping : o.ports) d.ports.Add(mapping);
     if (d.home->Exists("PORTS.CFG")) d.ports.LoadFile(d.home->Resolve("PORTS.CFG").string());
+    if (d.options.table_size == 0) d.options.table_size = d.ports.TableSize();   // the option wins
     if (!o.transcript.empty()) d.transcript = std::make_unique<Transcript>(o.transcript, *d.clock);
 
     if (windowed) {

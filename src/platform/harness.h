@@ -33,6 +33,7 @@ struct HarnessOptions {
     std::string trace;              // --trace FILE
     std::string transcript;         // --transcript FILE
     std::string decode;             // --decode FILE: a capture decoded unpaced, then the end
+    int table_size = 0;             // --table-size N, else TABLE=N of PORTS.CFG; 0: the default
     std::string home = ".";         // --home DIR
     std::string font_dir;           // --font-dir DIR; empty: the default
     int scale = 0;                  // --scale N for the window; 0: fit the display

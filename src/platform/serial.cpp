@@ -145,6 +145,15 @@ std::string mapping_problem(std::string_view mapping, std::string& key, std::str
 
 }  // namespace
 
+std::optional<int> ReadTableSize(std::string_view text) {
+    text = trim(text);
+    int size = 0;
+    auto const [end, ec] = std::from_chars(text.data(), text.data() + text.size(), size);
+    if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || size < 1 || size > TableSizeMax)
+        return std::nullopt;
+    return size;
+}
+
 void PortMap::Add(std::string_view mapping) {
     std::string key, target;
     std::string const problem = mapping_problem(mapping, key, target);
@@ -165,8 +174,19 @@ void PortMap::LoadFile(std::string const& path) {
         auto text = trim(line);
         if (text.empty() || text.front() == '#') continue;
         std::string key, target;
+        std::string const where = ForMessage(path) + " line " + std::to_string(number) + ": ";
+        if (split_mapping(text, key, target) && key == "TABLE") {
+            std::optional<int> const size = ReadTableSize(target);
+            if (!size) {
+                std::string message = where;
+                message.append("TABLE ").append(TableSizeAdvice).append(", not \"").append(ForMessage(target)).append("\"");
+                throw StartError(message);
+            }
+            m_table_size = *size;
+            continue;
+        }
         std::string const problem = mapping_problem(text, key, target);
-        if (!problem.empty()) throw StartError(ForMessage(path) + " line " + std::to_string(number) + ": " + problem);
+        if (!problem.empty()) throw StartError(where + problem);
         m_targets.emplace(key, target);   // a --port option given before stays
     }
     if (in.bad()) throw StartError(ForMessage(path) + ": cannot be read");

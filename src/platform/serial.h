@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -52,7 +53,14 @@ int RateOfDescription(std::string_view description);
 // Where each configured port name leads: "COM1" -> "/dev/ttyUSB0", "tcp:127.0.0.1:8001",
 // "replay:FILE" or "replay-loop:FILE"; a KISS TNC behind a stand-in for the TNC-2
 // command set: "kiss:/dev/ttyUSB0", "kiss-tcp:127.0.0.1:8001" or "kiss:replay:FILE". Filled from --port options and from the station
-// home's "PORTS.CFG" (lines "COM1=target", "#" comments).
+// home's "PORTS.CFG" (lines "COM1=target", "#" comments; a line "TABLE=N" sets the
+// station table size instead).
+// The station table size a --table-size option or a "TABLE=N" line of PORTS.CFG may
+// set: a whole number 1..TableSizeMax, else nothing.
+constexpr int TableSizeMax = 10'000;
+constexpr std::string_view TableSizeAdvice = "needs a whole number from 1 to 10000";
+std::optional<int> ReadTableSize(std::string_view text);
+
 class PortMap {
 public:
     // "COM1=/dev/ttyUSB0"; throws StartError on a malformed mapping.
@@ -62,9 +70,12 @@ public:
     void LoadFile(std::string const& path);
     // Target for "COM1:" or "COM1"; empty when unmapped.
     std::string TargetOf(std::string_view port_name) const;
+    // The file's "TABLE=N" line, or 0 without one.
+    int TableSize() const { return m_table_size; }
 
 private:
     std::map<std::string, std::string> m_targets;   // key "COM1"
+    int m_table_size = 0;
 };
 
 // Opens a configured port: description is the classic opening text, e.g.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -81,6 +82,63 @@ TEST_F(DecodeRun, DemoCaptureFillsTheTablesAsItsReplayDoes) {
     EXPECT_EQ(traced, sent);
 }
 
+// A busy channel: 200 stations, each heard once, with the table as large as the
+// option or the home's PORTS.CFG makes it. A full table keeps the newest stations.
+TEST_F(DecodeRun, TheTableSizeSettingKeepsThatManyStations) {
+    std::string capture;
+    auto three = [](int n) { return std::string{char('0' + n / 100), char('0' + n / 10 % 10), char('0' + n % 10)}; };
+    for (int n = 1; n <= 200; ++n) {
+        std::string const minutes = three(n % 60 * 10 + 100).substr(1);
+        capture.append("W7T").append(three(n)).append(">VORN,WIDE:!45").append(minutes.substr(0, 2));
+        capture.append(".00N/122").append(minutes.substr(0, 2)).append(".00W-station ").append(three(n)).append("\n");
+    }
+    WriteFile(m_dir / "busy.cap", capture);
+    struct Case {
+        std::vector<std::string> options;
+        std::string ports_cfg;   // empty: none
+        int kept;
+    } const cases[] = {
+        {{}, "", 78},
+        {{"--table-size", "200"}, "", 200},
+        {{"--table-size=250"}, "", 200},
+        {{}, "# a busy channel\nTABLE=200\n", 200},
+        {{"--table-size", "120"}, "TABLE=200\n", 120},   // the option wins
+    };
+    for (Case const& c : cases) {
+        fs::remove(m_dir / "home" / "PORTS.CFG");
+        if (!c.ports_cfg.empty()) WriteFile(m_dir / "home" / "PORTS.CFG", c.ports_cfg);
+        std::vector<std::string> args = {"--headless", "--home", "home", "--clock", "2024-05-18 08:00:00",
+                                         "--decode", "busy.cap", "--dump-tables", "busy.txt"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        Outcome const r = RunProgram(VORN_BINARY, args, m_dir);
+        ASSERT_EQ(r.exit_code, 0) << r.output;
+        int stations = 0, latest = 0;
+        std::string first, last;
+        for (std::string const& line : lines_of(ReadFile(m_dir / "busy.txt"))) {
+            if (line.starts_with("P ") && !line.starts_with("P 0 ")) {
+                ++stations;
+                if (first.empty()) first = line;
+                last = line;
+            }
+            latest += line.starts_with("L ") && !line.starts_with("L 0 ");
+        }
+        EXPECT_EQ(stations, c.kept) << c.ports_cfg;
+        EXPECT_EQ(latest, c.kept) << c.ports_cfg;
+        EXPECT_TRUE(first.starts_with("P 1 W7T" + three(200 - c.kept + 1))) << first;
+        EXPECT_TRUE(last.starts_with("P " + std::to_string(c.kept) + " W7T200")) << last;
+    }
+}
+
+TEST_F(DecodeRun, ABadTableLineInPortsCfgIsAStartProblem) {
+    WriteFile(m_dir / "home" / "PORTS.CFG", "COM1=replay:CAPTURE/demo.cap\nTABLE=lots\n");
+    Outcome const r = RunProgram(VORN_BINARY, {"--headless", "--home", "home", "--run-for", "1"}, m_dir);
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_NE(r.output.find("PORTS.CFG line 2: TABLE needs a whole number from 1 to 10000, not \"lots\""),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+}
+
 }  // namespace
 
 namespace {
@@ -115,6 +173,37 @@ TEST_F(DecodeNoticeRun, DgpsAndNetOrdersAreShown) {
     }
     EXPECT_TRUE(dgps);
     EXPECT_TRUE(net);
+}
+
+// Alt-A with no prefix table: the file error names the table, not the file opened
+// before it (the TNC port).
+TEST_F(DecodeNoticeRun, AMissingPrefixTableIsNamed) {
+    WriteFile(m_dir / "keys.txt", "<wait 3> <A-a> <wait 0.5> <shot areas> <wait 1>\n");
+    Outcome const r = RunProgram(VORN_BINARY,
+                                 {"--headless", "--home", "home", "--clock", "2024-05-18 08:00:00", "--keys", "keys.txt",
+                                  "--run-for", "6"},
+                                 m_dir);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    std::vector<std::string> const rows = lines_of(ReadFile(m_dir / "areas.txt"));
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0].substr(std::min<size_t>(51, rows[0].size())), "SYSTEM\\dxcalls.dat-NotFound") << rows[0];
+}
+
+// The same for the weather-service files of WX NWSstuff: the station list, then the
+// observations under the name typed.
+TEST_F(DecodeNoticeRun, MissingWeatherServiceFilesAreNamed) {
+    WriteFile(m_dir / "keys.txt", "<wait 3> W N A <wait 0.5> <shot stations> W N L \"OBS.TXT\" <Enter> <wait 0.5> "
+                                  "<shot observations> <wait 1>\n");
+    Outcome const r = RunProgram(VORN_BINARY,
+                                 {"--headless", "--home", "home", "--clock", "2024-05-18 08:00:00", "--keys", "keys.txt",
+                                  "--run-for", "8"},
+                                 m_dir);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    for (auto [shot, text] : {std::pair{"stations", "SYSTEM\\NWSposns.dat-NotFound"}, std::pair{"observations", "OBS.TXT-NotFound"}}) {
+        std::vector<std::string> const rows = lines_of(ReadFile(m_dir / (std::string(shot) + ".txt")));
+        ASSERT_FALSE(rows.empty()) << shot;
+        EXPECT_EQ(rows[0].substr(std::min<size_t>(51, rows[0].size()), std::string_view(text).size()), text) << rows[0];
+    }
 }
 
 }  // namespace

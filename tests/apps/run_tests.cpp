@@ -52,6 +52,12 @@ TEST_F(ProgramRun, StartProblemsAreOneLineAndExitTwo) {
         {{"--headless", "--wobble"}, "vorn: unknown option --wobble (see --help)\n"},
         {{"--headless", "--decode", "missing.cap"}, "vorn: capture \"missing.cap\" not found\n"},
         {{"--decode", "home/CAPTURE/demo.cap"}, "vorn: --decode needs --headless (see --help)\n"},
+        {{"--headless", "--table-size", "0"}, "vorn: --table-size needs a whole number from 1 to 10000, not \"0\"\n"},
+        {{"--headless", "--table-size=-5"}, "vorn: --table-size needs a whole number from 1 to 10000, not \"-5\"\n"},
+        {{"--headless", "--table-size", "10001"},
+         "vorn: --table-size needs a whole number from 1 to 10000, not \"10001\"\n"},
+        {{"--headless", "--table-size", "200x"}, "vorn: --table-size needs a whole number from 1 to 10000, not \"200x\"\n"},
+        {{"--headless", "--table-size"}, "vorn: --table-size needs a value (see --help)\n"},
         {{"--headless", "--home", "home", "--font-dir", "nofonts", "--run-for", "1"}, ""},
     };
     for (Case const& c : cases) {

@@ -279,4 +279,13 @@ TEST_F(ZorlinRun, PointRowsAfterPromptsAndFind) {
     EXPECT_EQ(row("found", 41), "Fture# 22 Trail");
 }
 
+// The introduction sends the user to ZORLIN.TXT: the station home has it, where the
+// station's documentation list (HELPs F) shows it too.
+TEST_F(ZorlinRun, TheIntroductionsNotesFileIsInTheHome) {
+    Zorlin("<shot intro>");
+    EXPECT_NE(ReadFile(m_dir / "intro.txt").find("BE SURE TO READ THE ZORLIN.TXT file!!!"), std::string::npos);
+    std::string const notes = ReadFile(m_dir / "home" / "README" / "ZORLIN.TXT");
+    EXPECT_EQ(notes.rfind(" ZORLIN, THE MAP EDITOR\r\n", 0), 0u);
+}
+
 }  // namespace

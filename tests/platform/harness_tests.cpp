@@ -107,7 +107,7 @@ TEST(HarnessHelp, ListsEveryOption) {
     std::string const help = HarnessHelp("vorn", "  /XXX  use configuration \\CFIG73c.XXX");
     for (char const* option : {"--headless", "--keys", "--clock", "--run-for", "--realtime", "--screenshot",
                                "--dump-screen", "--dump-tones", "--dump-tables", "--trace", "--transcript", "--home",
-                               "--font-dir", "--scale", "--port", "--decode", "--help", "/XXX"}) {
+                               "--font-dir", "--scale", "--port", "--decode", "--table-size", "--help", "/XXX"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
 }

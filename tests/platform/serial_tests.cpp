@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -197,6 +198,31 @@ TEST(PortMap, FileFillsWhatOptionsLeftOpen) {
     std::ofstream(file) << "COM1=/dev/ttyUSB0\nnonsense\n";
     PortMap broken;
     EXPECT_NE(message_of([&] { broken.LoadFile(file.string()); }).find("line 2"), std::string::npos);
+}
+
+TEST(PortMap, TableLineSetsTheTableSize) {
+    TempDir dir;
+    auto file = dir.path / "PORTS.CFG";
+    std::ofstream(file) << "COM1=/dev/ttyUSB0\r\nTABLE = 2500\r\n";
+    PortMap map;
+    map.LoadFile(file.string());
+    EXPECT_EQ(map.TableSize(), 2500);
+    EXPECT_EQ(map.TargetOf("COM1:"), "/dev/ttyUSB0");
+    EXPECT_EQ(PortMap().TableSize(), 0);
+
+    std::ofstream(file) << "# ports\nTABLE=78000\n";
+    PortMap broken;
+    EXPECT_EQ(message_of([&] { broken.LoadFile(file.string()); }),
+              file.string() + " line 2: TABLE needs a whole number from 1 to 10000, not \"78000\"");
+}
+
+TEST(TableSize, WholeNumbersFromOneToTheMost) {
+    struct Case {
+        char const* text;
+        std::optional<int> size;
+    } const cases[] = {{"1", 1}, {"78", 78}, {" 200 ", 200}, {"10000", 10000}, {"0", {}}, {"-1", {}},
+                       {"10001", {}}, {"1e3", {}}, {"", {}}, {"12abc", {}}, {"99999999999999999999", {}}};
+    for (Case const& c : cases) EXPECT_EQ(ReadTableSize(c.text), c.size) << c.text;
 }
 
 struct OpenFailure {

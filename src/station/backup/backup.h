@@ -61,6 +61,7 @@ struct LoadReport {
     bool own_file = false;          // the file's first latest record is the own beacon
     int damaged = 0;                // lines not taken: unknown, cut off or garbage
     int not_fitted = 0;             // sound lines beyond a table's capacity
+    int oldest_dropped = 0;         // of them, the oldest entries of a file larger than the tables
     bool incomplete = false;        // the file ends before its last section is complete
     std::optional<ViewLine> view;   // the file's view line
 };
@@ -70,8 +71,8 @@ LoadReport LoadBackup(std::string_view text, Mode mode, table::Tables& tables, d
 // The one notice a load gives when it did not take the whole file; empty when it did.
 std::string LoadNotice(std::string_view file_name, LoadReport const& report);
 
-// The largest count of latest or station entries a file may fill: one below the
-// count at which an add evicts the oldest entry.
+// The largest count of latest or station entries a file may fill: the table size.
+// A file from a station with larger tables loads its newest entries that fit.
 int LoadCapacity(table::Tables const& tables);
 
 constexpr int BeaconLoadLimit = 48;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "common/numbers.h"
@@ -294,11 +296,11 @@ std::string BackupText(table::Tables const& tables, decode::Messages const& mess
     c += ',';
     c += PrintForm(view.range_miles);
     line(out, 'c', c);
-    int const latest = std::clamp(tables.latest_count, 0, table::LatestSlots - 1);
+    int const latest = std::clamp(tables.latest_count, 0, tables.LatestSlots() - 1);
     for (int i = 0; i <= latest; ++i) line(out, 'l', tables.Latest(i).Trimmed());
     for (int i = 1; i <= messages.OutgoingCount(); ++i) line(out, 's', messages.Outgoing(i).line.View());
     for (int i = 1; i <= messages.IncomingCount(); ++i) line(out, 't', messages.Incoming(i).line.View());
-    int const stations = std::clamp(tables.station_count, 0, table::StationSlots - 1);
+    int const stations = std::clamp(tables.station_count, 0, tables.StationSlots() - 1);
     for (int i = 1; i <= stations; ++i) line(out, 'p', tables.Station(i).Trimmed());
     int const beacons = std::clamp(tables.beacon_count, 0, table::BeaconLogMax);
     for (int i = 1; i <= beacons; ++i) line(out, 'a', tables.BeaconLine(i).Trimmed());
@@ -323,7 +325,7 @@ std::string BeaconLogText(table::Tables const& tables) {
 
 // ---------------------------------------------------------------- reading
 
-int LoadCapacity(table::Tables const&) { return table::CountLimit - 1; }
+int LoadCapacity(table::Tables const& tables) { return tables.CountLimit() - 1; }
 
 LoadReport LoadBackup(std::string_view text, Mode mode, table::Tables& tables, decode::Messages& messages) {
     Parsed const p = parse(text);
@@ -341,7 +343,7 @@ LoadReport LoadBackup(std::string_view text, Mode mode, table::Tables& tables, d
     report.loaded_mode = load;
     int const capacity = LoadCapacity(tables);
     if (load) {
-        for (int i = 1; i <= std::min(tables.latest_count, table::LatestSlots - 1); ++i) tables.Digipeater(i).Clear();
+        for (int i = 1; i <= std::min(tables.latest_count, tables.LatestSlots() - 1); ++i) tables.Digipeater(i).Clear();
         tables.latest_count = tables.station_count = tables.beacon_count = 0;
         tables.hour_slot = 0;
         tables.station_index = tables.latest_index = -1;
@@ -361,6 +363,16 @@ LoadReport LoadBackup(std::string_view text, Mode mode, table::Tables& tables, d
         return count;
     };
 
+    // Loading a file from a station with larger tables keeps its newest entries: the
+    // file lists them oldest first, so the oldest loaded entry makes room.
+    auto newest_slot = [&](int& count, auto drop_oldest) -> int {
+        if (!load || count < capacity || capacity < 2) return next_slot(count, capacity);
+        ++report.not_fitted;
+        ++report.oldest_dropped;
+        drop_oldest();
+        return ++count;
+    };
+
     int const latest_before = tables.latest_count;
     for (size_t k = 0; k < p.latest.size(); ++k) {
         std::string_view const rest = p.latest[k];
@@ -368,14 +380,14 @@ LoadReport LoadBackup(std::string_view text, Mode mode, table::Tables& tables, d
             report.own_file = true;
             continue;
         }
-        int const i = next_slot(tables.latest_count, capacity);
+        int const i = newest_slot(tables.latest_count, [&tables] { tables.DeleteLatest(1); });
         if (i == 0) continue;
         tables.Latest(i).Replace(rest);
         tables.Digipeater(i).Clear();
         tables.Heard(i).fill(0);
     }
     for (std::string_view rest : p.stations) {
-        int const i = next_slot(tables.station_count, capacity);
+        int const i = newest_slot(tables.station_count, [&tables] { tables.DeleteStation(1); });
         if (i == 0) continue;
         StationRecord& r = tables.Station(i);
         r.Replace(rest);
@@ -433,18 +445,18 @@ LoadReport LoadBackup(std::string_view text, Mode mode, table::Tables& tables, d
             tables.Heard(0)[static_cast<size_t>(s)] = static_cast<int16_t>(std::min((*p.hours)[s - 1], 23));
         tables.hour_slot = slots;
     }
+    std::unordered_map<std::string_view, int> latest_of_name;   // the first entry of each name
+    for (int i = tables.latest_count; i > latest_before; --i)
+        latest_of_name[std::as_const(tables).Latest(i).Get({1, 10})] = i;
     for (HeardLine const& row : p.heard) {
-        for (int i = latest_before + 1; i <= tables.latest_count; ++i) {
-            if (tables.Latest(i).Get({1, 10}) != std::string_view(row.name).substr(0, 10) ||
-                row.name.size() != 10)
-                continue;
-            table::HeardRow& heard = tables.Heard(i);
-            heard.fill(0);
-            int const slots = std::min(static_cast<int>(row.values.size()), HourLoadLimit);
-            for (int s = 1; s <= slots; ++s)
-                heard[static_cast<size_t>(s)] = static_cast<int16_t>(std::min(row.values[s - 1], table::HeardMax));
-            break;
-        }
+        if (row.name.size() != 10) continue;
+        auto const found = latest_of_name.find(std::string_view(row.name));
+        if (found == latest_of_name.end()) continue;
+        table::HeardRow& heard = tables.Heard(found->second);
+        heard.fill(0);
+        int const slots = std::min(static_cast<int>(row.values.size()), HourLoadLimit);
+        for (int s = 1; s <= slots; ++s)
+            heard[static_cast<size_t>(s)] = static_cast<int16_t>(std::min(row.values[s - 1], table::HeardMax));
     }
     return report;
 }
@@ -468,6 +480,7 @@ std::string LoadNotice(std::string_view file_name, LoadReport const& report) {
         text += ' ';
         text += std::to_string(report.not_fitted);
         text += " entries did not fit";
+        if (report.oldest_dropped > 0) text += " (the oldest left out)";
     }
     if (report.incomplete) {
         if (report.damaged > 0 || report.not_fitted > 0) text += ',';

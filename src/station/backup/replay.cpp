@@ -44,7 +44,7 @@ public:
 
     std::optional<StationRecord> Next() {
         if (m_file.source == ReplaySource::Memory) {
-            if (m_slot >= m_tables.track_count || m_slot + 1 >= table::TrackSlots) return std::nullopt;
+            if (m_slot >= m_tables.track_count || m_slot + 1 >= m_tables.TrackSlots()) return std::nullopt;
             return m_tables.track[static_cast<size_t>(++m_slot)];
         }
         std::string line;

@@ -350,9 +350,9 @@ void HookedCommands::FindAnswer(std::string const& raw) {
     }
     // The last match of each list.
     int li = -1, si = -1;
-    for (int i = 1; i <= std::min(m_tables.latest_count, table::LatestSlots - 1); ++i)
+    for (int i = 1; i <= std::min(m_tables.latest_count, m_tables.LatestSlots() - 1); ++i)
         if (starts_with_upper(m_tables.Latest(i).Text(), answer)) li = i;
-    for (int i = 1; i <= std::min(m_tables.station_count, table::StationSlots - 1); ++i)
+    for (int i = 1; i <= std::min(m_tables.station_count, m_tables.StationSlots() - 1); ++i)
         if (starts_with_upper(m_tables.Station(i).Text(), answer)) si = i;
     if (li < 0 && si < 0) {
         not_found(answer);

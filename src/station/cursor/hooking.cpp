@@ -60,7 +60,7 @@ void Hooking::box_row(int first_row, int last_row, uint8_t colour) {
 void Hooking::Step(char key) {
     bool const forward = key == '+' || key == '>' || key == '.';
     bool const on_screen_only = key == '.' || key == '>' || key == ',' || key == '<';
-    int const last = std::clamp(m_tables.station_count, 0, table::StationSlots - 1);
+    int const last = std::clamp(m_tables.station_count, 0, m_tables.StationSlots() - 1);
     int const step = forward ? 1 : -1;
     auto wrap = [last](int i) { return i > last ? 0 : i < 0 ? last : i; };
     auto position = [this](int i) { return symbols::RecordPosition(m_tables.Station(i)); };
@@ -81,7 +81,7 @@ void Hooking::Step(char key) {
 
 int Hooking::AtCursor() const {
     float const near_deg = m_view.range_miles * HookDistance_per_mile;
-    int const last = std::clamp(m_tables.station_count, 0, table::StationSlots - 1);
+    int const last = std::clamp(m_tables.station_count, 0, m_tables.StationSlots() - 1);
     for (int i = last; i >= 0; --i) {
         map::GeoPoint const p = symbols::RecordPosition(m_tables.Station(i));
         if (!HasPosition(p)) continue;
@@ -115,7 +115,7 @@ bool Hooking::HookAtCursor() {
 // ---------------------------------------------------------------- the hooked station shown
 
 void Hooking::ShowHooked(int index) {
-    if (index < 0 || index > m_tables.station_count || index >= table::StationSlots) return;
+    if (index < 0 || index > m_tables.station_count || index >= m_tables.StationSlots()) return;
     StationRecord const& record = m_tables.Station(index);
     map::GeoPoint const p = symbols::RecordPosition(record);
     m_cursor.MoveTo(HasPosition(p) ? p : m_view.Centre());
@@ -139,7 +139,7 @@ uint8_t Hooking::marker_colour(int index) const {
 }
 
 void Hooking::ShowLines(int index) {
-    if (m_run.text_screen || index < 0 || index > m_tables.station_count || index >= table::StationSlots) return;
+    if (m_run.text_screen || index < 0 || index > m_tables.station_count || index >= m_tables.StationSlots()) return;
     StationRecord const& record = m_tables.Station(index);
     bool const hooked = index == m_run.hooked_index;
     int const row = status_row();

@@ -263,7 +263,7 @@ bool Decoding::navigation() {
         }
     }
     // The course and speed that complete a pending fix.
-    if (pending >= 0 && pending < table::StationSlots && Mid(m_line, 4, 4) == "VTG,") {
+    if (pending >= 0 && pending < m_tables.StationSlots() && Mid(m_line, 4, 4) == "VTG,") {
         set_tag(m_ctx, "LN2:");
         m_tables.station_index = m_out.station_index = pending;
         m_out.record = m_tables.Station(pending);
@@ -523,7 +523,7 @@ void Decoding::store(StationRecord const& record, char type, std::string_view pr
 
 void Decoding::latest_text() {
     int const li = m_tables.latest_index;
-    if (li <= 0 || li >= table::LatestSlots || !m_latest_new_text || m_object) return;
+    if (li <= 0 || li >= m_tables.LatestSlots() || !m_latest_new_text || m_object) return;
     Settings const& s = m_ctx.settings;
     LatestRecord& latest = m_tables.Latest(li);
     std::string_view const text = m_first_text ? m_comment_text : m_report_text;

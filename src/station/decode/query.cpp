@@ -48,7 +48,7 @@ void AnswerQuery(DecodeContext& ctx, std::string_view line, int colon, QueryKind
 
     // Objects and message retries wait behind the answer, one after another.
     float const after_s = now + delay_s + 8;
-    for (int i = 1; i <= tables.station_count && i < table::StationSlots; ++i)
+    for (int i = 1; i <= tables.station_count && i < tables.StationSlots(); ++i)
         if (tables.ObjectNext(i) > after_s) tables.ObjectNext(i) = after_s + static_cast<float>(i);
     if (ctx.hooks.postpone_messages) ctx.hooks.postpone_messages(after_s, 2 * pace);
     if (ctx.hooks.view_mark) ctx.hooks.view_mark(ViewMark::Query);

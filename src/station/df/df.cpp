@@ -234,7 +234,7 @@ std::optional<map::GeoPoint> CrossingFix(Bearing const& a, Bearing const& b, flo
 
 std::vector<map::GeoPoint> Fixes(table::Tables const& tables) {
     std::vector<Bearing> bearings;
-    int const count = std::clamp(tables.station_count, 0, table::StationSlots - 1);
+    int const count = std::clamp(tables.station_count, 0, tables.StationSlots() - 1);
     for (int i = 0; i <= count; ++i)
         if (auto b = BearingOf(tables.Station(i))) bearings.push_back(*b);
     std::vector<map::GeoPoint> fixes;

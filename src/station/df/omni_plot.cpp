@@ -26,7 +26,7 @@ std::vector<int> OmniPlotOrder(char mode) {
 }
 
 void OmniDfPlot(table::Tables const& tables, char mode, std::function<void(int index, int strength)> const& draw) {
-    int const count = std::clamp(tables.station_count, 0, table::StationSlots - 1);
+    int const count = std::clamp(tables.station_count, 0, tables.StationSlots() - 1);
     for (int strength : OmniPlotOrder(mode))
         for (int i = 0; i <= count; ++i)
             if (OmniStrength(tables.Station(i)) == strength) draw(i, strength);

@@ -64,6 +64,7 @@ std::string PrefixKey(std::string_view call) {
 
 void PrefixTable::load() {
     m_loaded = true;
+    if (before_open) before_open(PrefixFile);
     platform::LineReader reader(m_home.Resolve(PrefixFile));
     std::string line;
     while (m_count < PrefixRecords && reader.Next(line)) {
@@ -129,9 +130,11 @@ bool Cluster::TakeMailLine(std::string_view line) {
     DigiEntry const entry(line);
     for (int i = 1; i <= m_mail_count; ++i)
         if (m_tables.DigipeaterSlot(i) == entry) return true;
-    if (m_mail_count == MailSlots) {
-        for (int i = 1; i < MailSlots; ++i) m_tables.DigipeaterSlot(i) = m_tables.DigipeaterSlot(i + 1);
-        --m_mail_count;
+    // The mail list lives in the digipeater slots: a smaller table holds fewer lines.
+    int const slots = std::min(MailSlots, m_tables.LatestSlots() - 1);
+    if (m_mail_count >= slots) {
+        for (int i = 1; i < slots; ++i) m_tables.DigipeaterSlot(i) = m_tables.DigipeaterSlot(i + 1);
+        m_mail_count = slots - 1;
     }
     m_tables.DigipeaterSlot(++m_mail_count) = entry;
     return true;

@@ -74,7 +74,7 @@ std::optional<StationRecord> Entry::ReportEntry(StationRecord r) {
         move += common::StrForm(game_moves);
         r.Put({45, 36}, move);
         // Only the piece just moved is sent.
-        for (int i = 1; i <= std::min(m_tables.station_count, table::StationSlots - 1); ++i)
+        for (int i = 1; i <= std::min(m_tables.station_count, m_tables.StationSlots() - 1); ++i)
             if (m_tables.Station(i).At(18) == '+') m_tables.Station(i).Put(station_field::Type, "*");
         std::string mine = "My Move #" + common::StrForm(game_moves);
         std::string his = "His #" + common::StrForm(hooks.other_move ? hooks.other_move() : 0);
@@ -322,7 +322,7 @@ void Entry::MoveToCursor(int index) {
 }
 
 bool Entry::Edit(int index, std::string_view position_text) {
-    if (index < 0 || index > m_tables.station_count || index >= table::StationSlots) return false;
+    if (index < 0 || index > m_tables.station_count || index >= m_tables.StationSlots()) return false;
     StationRecord r = m_tables.Station(index);
     if (!position_text.empty()) r.Put(station_field::Position, position_text);
     std::optional<StationRecord> done = ReportEntry(r);

@@ -101,8 +101,11 @@ ListScreens::Span ListScreens::begin_list(int& top, int count) {
 
 void ListScreens::page_mark(int top, int count) {
     if (count <= ListPage) return;
-    print(RuleRow, PageMarkColumn,
-          "Pg" + common::PrintForm((top + 14) / 16 + 1) + "of" + common::PrintForm(count / 16 + 1));
+    std::string mark = "Pg";
+    mark.append(common::PrintForm((top + 14) / 16 + 1)).append("of").append(common::PrintForm(count / 16 + 1));
+    // The page numbers of a large table would run off the row: the mark moves left.
+    int const column = std::min(PageMarkColumn, platform::Screen::Columns + 1 - static_cast<int>(mark.size()));
+    print(RuleRow, column, mark);
 }
 
 // The status lines take the rows below what the screen shows; a screen whose list
@@ -185,7 +188,7 @@ void ListScreens::ShowPositions() {
     close_frame(frame);
 
     // The track memory figure and the legend stand below the list, in the status lines' place.
-    std::string const memory = "Track Memory is" + common::PrintForm(m_tables.track_count / 2) + "% full.";
+    std::string const memory = "Track Memory is" + common::PrintForm(m_tables.TrackPercent()) + "% full.";
     print(bottom(), 54, memory);
     m_console.BoxCells(bottom(), bottom(), 54, 53 + static_cast<int>(memory.size()), platform::Red);
     print(bottom() - 2, 1, PositsLegend1);

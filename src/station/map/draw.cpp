@@ -15,7 +15,6 @@ constexpr float DegPerRad = 57.296f;
 constexpr float KmPerMile = 1.609f;
 constexpr int CellWidth = 8;
 constexpr float FilledBorderLimit = 4096;   // larger maps are never filled (they would cover all)
-constexpr int TrackSlots = 200;
 
 std::string fit(std::string_view text, size_t width) {
     std::string out(text.substr(0, width));
@@ -341,8 +340,8 @@ void MapDrawing::StatusRow(MapSource const& source) {
     text(row, 40, "|");
     m_screen.Box({120, round_int(348 * vf)}, {320, round_int(349 * vf)}, platform::Yellow);
     FeaturesOffNotice();
-    int const track = hooks.track_count ? std::clamp(hooks.track_count(), 0, TrackSlots) : 0;
-    text(row, 54, "Track Memory is" + common::PrintForm(track / 2) + "% full.");
+    int const track = hooks.track_percent ? std::clamp(hooks.track_percent(), 0, 100) : 0;
+    text(row, 54, "Track Memory is" + common::PrintForm(track) + "% full.");
     m_screen.Box({416, (row - 1) * h}, {639, row * h - 1}, platform::Red);
     if (source.locked) LockBox(platform::White);
 }

@@ -112,7 +112,7 @@ struct DrawHooks {
     // A symbol carried by a "$" map text: symbol character, table or size digit.
     std::function<void(char symbol, int table, platform::Point at)> draw_symbol;
     // Records held in the track history buffer (200 slots).
-    std::function<int()> track_count;
+    std::function<int()> track_percent;
     // The first-time setup ran and the own position is still not set.
     std::function<bool()> first_run_hint;
 };

@@ -183,26 +183,26 @@ UnitDrawing StationPainter::DrwUnit(int index, Erase erase, StationRecord const&
 
 void StationPainter::DrawStations(table::Tables const& tables) {
     refresh(tables);
-    int const count = std::clamp(tables.station_count, 0, table::StationSlots - 1);
+    int const count = std::clamp(tables.station_count, 0, tables.StationSlots() - 1);
     for (int i = 0; i <= count; ++i)
         draw_unit(i, Erase::No, tables.Station(i), tables.Marked(i), switches.filter, 0, Pass::Redraw);
 }
 
 void StationPainter::DrawTrail(table::Tables const& tables, int index, StationRecord const& old_record) {
-    if (index < 0 || index >= table::StationSlots) return;
+    if (index < 0 || index >= tables.StationSlots()) return;
     refresh(tables);
     draw_unit(index, Erase::No, old_record, tables.Marked(index), switches.filter, 0, Pass::OldPosition);
 }
 
 UnitDrawing StationPainter::DrawStored(table::Tables const& tables, int index) {
-    if (index < 0 || index >= table::StationSlots) return {};
+    if (index < 0 || index >= tables.StationSlots()) return {};
     refresh(tables);
     return draw_unit(index, Erase::No, tables.Station(index), tables.Marked(index), switches.filter, 0,
                      Pass::NewPosition);
 }
 
 UnitDrawing StationPainter::DrawTracked(table::Tables const& tables, int index) {
-    if (index < 0 || index >= table::StationSlots) return {};
+    if (index < 0 || index >= tables.StationSlots()) return {};
     refresh(tables);
     return draw_unit(index, Erase::Yes, tables.Station(index), tables.Marked(index), switches.filter,
                      0, Pass::Redraw);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <numeric>
+#include <vector>
 #include <utility>
 
 #include "common/numbers.h"
@@ -11,33 +11,6 @@
 namespace station::table {
 
 namespace {
-
-// Calls are compared over the 10 call columns, so a shorter text counts as padded.
-struct PaddedCall {
-    explicit PaddedCall(std::string_view call) {
-        text.fill(' ');
-        std::memcpy(text.data(), call.data(), std::min<size_t>(call.size(), text.size()));
-    }
-    bool Matches(std::string_view record) const { return std::memcmp(record.data(), text.data(), text.size()) == 0; }
-    std::array<char, 10> text;
-};
-
-// The first entry 0..count whose call columns hold the call.
-template <typename Text>
-int find_call(std::string_view call, int count, int slots, Text text_of) {
-    PaddedCall const wanted(call);
-    int const last = std::clamp(count, 0, slots - 1);
-    for (int i = 0; i <= last; ++i)
-        if (wanted.Matches(text_of(i))) return i;
-    return -1;
-}
-
-// Entry index+1..last take the places index..last-1; the entry removed from index
-// goes to last, out of use. Only the slot map moves.
-template <size_t N>
-void remove_from(std::array<uint8_t, N>& slots, int index, int last) {
-    std::rotate(slots.begin() + index, slots.begin() + index + 1, slots.begin() + last + 1);
-}
 
 // An index kept beside the table follows its entry when entry `gone` is removed.
 void follow_removal(int& index, int gone) {
@@ -57,24 +30,64 @@ bool is_new(LatestRecord const& record) { return common::TrimRight(record.Get(la
 
 }  // namespace
 
-Tables::Tables(Settings const& settings) : m_settings(settings) {
-    std::iota(m_station_slot.begin(), m_station_slot.end(), 0);
-    std::iota(m_latest_slot.begin(), m_latest_slot.end(), 0);
-    m_object_interval_s.fill(NewObjectInterval_s);
+Tables::Tables(Settings const& settings, int size)
+    : m_settings(settings),
+      m_size(std::clamp(size, 1, MaxTableSize)),
+      m_stations(StationSlots()),
+      m_station(size_t(StationSlots())),
+      m_marked(size_t(StationSlots())),
+      m_object_next_s(size_t(StationSlots()), 0.0f),
+      m_object_interval_s(size_t(StationSlots()), NewObjectInterval_s),
+      m_latests(LatestSlots()),
+      m_latest(size_t(LatestSlots())),
+      m_digipeaters(size_t(LatestSlots())),
+      m_heard(size_t(LatestSlots()), HeardRow{}) {
+    track.resize(size_t(TrackSlots()));
+}
+
+// The call index follows whatever was written to the tables since the last look.
+void Tables::catch_up() const {
+    m_stations.CatchUp(station_count, [this](int slot) { return m_station[size_t(slot)].Get(station_field::Call); });
+    m_latests.CatchUp(latest_count, [this](int slot) { return m_latest[size_t(slot)].Get(latest_field::Call); });
 }
 
 // ---------------------------------------------------------------- station table
 
+namespace {
+
+// The first entry 0..count whose call columns hold the call (a shorter call counts as
+// blank-padded): through the index, and in builds with checks also by looking
+// through the entries, which must agree.
+template <typename CallOf>
+int find_call(EntryIndex const& entries, std::string_view call, int count, CallOf call_of) {
+    int const found = entries.Find(call, count, call_of);
+#ifndef NDEBUG
+    if (count > 2000) return found;   // checked on smaller tables, which take the same path
+    std::string padded(call.substr(0, 10));
+    padded.resize(10, ' ');
+    int scanned = -1;
+    int const last = std::clamp(count, 0, entries.Slots() - 1);
+    for (int i = 0; i <= last && scanned < 0; ++i)
+        if (call_of(entries.Slot(i)) == padded) scanned = i;
+    assert(found == scanned);
+#endif
+    return found;
+}
+
+}  // namespace
+
 int Tables::FindStation(std::string_view call) const {
-    return find_call(call, station_count, StationSlots, [this](int i) { return Station(i).Text(); });
+    return find_call(m_stations, call, station_count,
+                     [this](int slot) { return m_station[size_t(slot)].Get(station_field::Call); });
 }
 
 int Tables::AddStation(std::string_view call) {
-    station_count = std::clamp(station_count, 0, StationSlots - 2);
-    if (station_count + 1 >= CountLimit) {
+    station_count = std::clamp(station_count, 0, StationSlots() - 2);
+    catch_up();
+    if (station_count + 1 >= CountLimit()) {
         // The oldest entry makes room, but a tracked station is kept: the one after
         // it goes instead. Own objects go too; only the delete command spares them.
-        remove_station(tracked_station == 1 ? 2 : 1);
+        remove_station(tracked_station == 1 && station_count >= 2 ? 2 : 1);
     }
     int const i = ++station_count;
     StationRecord& r = Station(i);
@@ -101,7 +114,8 @@ bool Tables::DeleteStation(int index) {
 
 void Tables::remove_station(int index) {
     if (index < 1 || index > station_count) return;
-    remove_from(m_station_slot, index, station_count);
+    catch_up();
+    m_stations.Remove(index, station_count);
     Station(station_count).Clear();
     Marked(station_count) = false;
     --station_count;
@@ -115,7 +129,7 @@ void Tables::remove_station(int index) {
 }
 
 void Tables::swap_stations(int a, int b) {
-    std::swap(m_station_slot[checked(a, StationSlots)], m_station_slot[checked(b, StationSlots)]);
+    m_stations.Swap(checked(a, StationSlots()), checked(b, StationSlots()));
     follow_swap(tracked_station, a, b);
     follow_swap(alarm_station, a, b);
     follow_swap(pending_update_station, a, b);
@@ -123,7 +137,7 @@ void Tables::swap_stations(int a, int b) {
 }
 
 bool Tables::StoreRecord(int index, StationRecord const& record) {
-    if (index < 0 || index >= StationSlots) return false;
+    if (index < 0 || index >= StationSlots()) return false;
     if (record.Get(station_field::TypeToPosition).find_first_of("%&") != std::string_view::npos) return false;
 
     StationRecord& stored = Station(index);
@@ -164,7 +178,7 @@ StoredPosition Tables::StorePosition(PositionReport const& report) {
     if (report.weather_result == WeatherAlarm) alarm_station = index;
     if (hooks.position_stored) hooks.position_stored(index);
 
-    if (latest_index > 0 && latest_index < LatestSlots && !report.rewritten_object) {
+    if (latest_index > 0 && latest_index < LatestSlots() && !report.rewritten_object) {
         LatestRecord& l = Latest(latest_index);
         if (is_new(l)) out.first_text = out.latest_new_text = true;
         // The same comment again only renews the stamp. Compared as the latest text
@@ -182,12 +196,14 @@ StoredPosition Tables::StorePosition(PositionReport const& report) {
 // ---------------------------------------------------------------- latest list
 
 int Tables::FindLatest(std::string_view call) const {
-    return find_call(call, latest_count, LatestSlots, [this](int i) { return Latest(i).Text(); });
+    return find_call(m_latests, call, latest_count,
+                     [this](int slot) { return m_latest[size_t(slot)].Get(latest_field::Call); });
 }
 
 int Tables::AddLatest(std::string_view call, LatestStart start) {
-    latest_count = std::clamp(latest_count, 0, LatestSlots - 2);
-    if (latest_count + 1 >= CountLimit) remove_latest(1);
+    latest_count = std::clamp(latest_count, 0, LatestSlots() - 2);
+    catch_up();
+    if (latest_count + 1 >= CountLimit()) remove_latest(1);
     int const i = ++latest_count;
     LatestRecord& r = Latest(i);
     r.Clear();
@@ -207,7 +223,8 @@ void Tables::DeleteLatest(int index) { remove_latest(index); }
 // the mail list keeps its slots: it uses them in its own order (DigipeaterSlot).
 void Tables::remove_latest(int index) {
     if (index < 1 || index > latest_count) return;
-    remove_from(m_latest_slot, index, latest_count);
+    catch_up();
+    m_latests.Remove(index, latest_count);
     Latest(latest_count).Clear();
     if (!dx_mode()) Digipeater(latest_count).Clear();
     Heard(latest_count).fill(0);
@@ -216,12 +233,12 @@ void Tables::remove_latest(int index) {
 }
 
 void Tables::swap_latest(int a, int b) {
-    std::swap(m_latest_slot[checked(a, LatestSlots)], m_latest_slot[checked(b, LatestSlots)]);
+    m_latests.Swap(checked(a, LatestSlots()), checked(b, LatestSlots()));
     follow_swap(latest_index, a, b);
 }
 
 void Tables::CountHeard(int index) {
-    if (index < 1 || index >= LatestSlots) return;
+    if (index < 1 || index >= LatestSlots()) return;
     int16_t& n = Heard(index)[std::clamp(hour_slot, 0, HourSlots - 1)];
     n = static_cast<int16_t>(std::min(n + 1, HeardMax));
 }
@@ -258,42 +275,70 @@ void Tables::AppendBeaconLog(LatestRecord const& line) {
 }
 
 void Tables::AppendTrack(StationRecord const& record) {
-    if (track_count >= TrackSaveAt) SaveTrackHistory(Forced::No);
-    track_count = std::clamp(track_count, 0, TrackSlots - 2);
-    track[++track_count] = record;
+    if (track_count >= TrackSaveAt()) SaveTrackHistory(Forced::No);
+    track_count = std::clamp(track_count, 0, TrackSlots() - 2);
+    track[size_t(++track_count)] = record;
 }
 
 void Tables::SaveTrackHistory(Forced forced) {
-    track_count = std::clamp(track_count, 0, TrackSlots - 1);
+    track_count = std::clamp(track_count, 0, TrackSlots() - 1);
     if (track_count == 0) return;
     if (hooks.write_track_history)
         hooks.write_track_history(std::span<StationRecord const>(track.data() + 1, track_count), forced);
     // Every history file starts with a snapshot of the whole table.
-    int const count = std::clamp(station_count, 0, StationSlots - 1);
-    for (int k = 1; k <= count; ++k) track[k] = Station(k);
+    int const count = std::clamp(station_count, 0, StationSlots() - 1);
+    for (int k = 1; k <= count; ++k) track[size_t(k)] = std::as_const(*this).Station(k);
     track_count = count;
 }
 
 // ---------------------------------------------------------------- whole tables
 
+namespace {
+
+// A receipt stamp as a number in the stamps' text order.
+uint64_t stamp_key(std::string_view stamp) {
+    uint64_t key = 0;
+    for (char c : stamp) key = key << 8 | static_cast<unsigned char>(c);
+    return key;
+}
+
+// The exchange sort of entries 1..count: for every pair i < j, the two change places
+// when j's stamp is the earlier. Run on the stamps alone, so that a table of 10 000
+// entries orders at once; swap(i, j) carries out each exchange on the table.
+template <typename StampOf, typename Swap>
+void exchange_sort(int count, StampOf stamp_of, Swap swap) {
+    std::vector<uint64_t> keys(size_t(std::max(count, 0)) + 1);
+    for (int k = 1; k <= count; ++k) keys[size_t(k)] = stamp_key(stamp_of(k));
+    for (int i = 1; i < count; ++i)
+        for (int j = i + 1; j <= count; ++j)
+            if (keys[size_t(j)] < keys[size_t(i)]) {
+                std::swap(keys[size_t(i)], keys[size_t(j)]);
+                swap(i, j);
+            }
+}
+
+}  // namespace
+
 void Tables::OrderByTime() {
     // Stamps are day-hour-minute text, so the order holds within one month.
+    Tables const& self = *this;
     if (hooks.notice) hooks.notice(OrderingLatest);
-    for (int i = 1; i < latest_count; ++i)
-        for (int j = i + 1; j <= latest_count; ++j)
-            if (Latest(j).Get(latest_field::Stamp) < Latest(i).Get(latest_field::Stamp)) swap_latest(i, j);
+    exchange_sort(
+        std::clamp(latest_count, 0, LatestSlots() - 1), [&self](int k) { return self.Latest(k).Get(latest_field::Stamp); },
+        [this](int i, int j) { swap_latest(i, j); });
     if (hooks.notice) hooks.notice(OrderingPosits);
-    for (int i = 1; i < station_count; ++i)
-        for (int j = i + 1; j <= station_count; ++j)
-            if (Station(j).Get(station_field::Stamp) < Station(i).Get(station_field::Stamp)) swap_stations(i, j);
+    exchange_sort(
+        std::clamp(station_count, 0, StationSlots() - 1),
+        [&self](int k) { return self.Station(k).Get(station_field::Stamp); },
+        [this](int i, int j) { swap_stations(i, j); });
 }
 
 void Tables::ClearAll() {
-    for (int i = 1; i <= std::min(latest_count, LatestSlots - 1); ++i) {
+    for (int i = 1; i <= std::min(latest_count, LatestSlots() - 1); ++i) {
         Latest(i).Clear();
         Heard(i).fill(0);
     }
-    for (int i = 1; i <= std::min(station_count, StationSlots - 1); ++i) {
+    for (int i = 1; i <= std::min(station_count, StationSlots() - 1); ++i) {
         Station(i).Clear();
         Marked(i) = false;
     }
@@ -318,9 +363,9 @@ void DumpTables(Tables const& tables, std::string& out) {
         out += text;
         out += '\n';
     };
-    for (int i = 0; i <= std::clamp(tables.station_count, 0, StationSlots - 1); ++i)
+    for (int i = 0; i <= std::clamp(tables.station_count, 0, tables.StationSlots() - 1); ++i)
         put('P', i, tables.Station(i).Trimmed());
-    int const latest = std::clamp(tables.latest_count, 0, LatestSlots - 1);
+    int const latest = std::clamp(tables.latest_count, 0, tables.LatestSlots() - 1);
     for (int i = 0; i <= latest; ++i) put('L', i, tables.Latest(i).Trimmed());
     for (int i = 0; i <= latest; ++i) put('G', i, tables.Digipeater(i).Trimmed());
 }

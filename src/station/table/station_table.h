@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstdint>
@@ -7,26 +8,33 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/clock.h"
 #include "station/settings/settings.h"
 #include "station/table/clock_texts.h"
+#include "station/table/entry_index.h"
 #include "station/table/own_schedule.h"
 #include "station/table/records.h"
 
 namespace station::table {
 
 // ---------------------------------------------------------------- capacities
-constexpr int StationSlots = 81;       // 0 the own station, 1..count the others
-constexpr int CountLimit = 79;         // an add reaching this evicts the oldest entry
-constexpr int LatestSlots = 81;        // 0 the own beacon text
+// The station table and the latest list hold this many entries besides entry 0 (the
+// --table-size setting); the digipeater list, the heard log and the track history
+// buffer grow with them. Each table has size + 3 slots (0..size + 2), as the 78 of the
+// classic table had 81, and an add that would reach size + 1 entries evicts the oldest.
+constexpr int DefaultTableSize = 78;
+constexpr int MaxTableSize = 10'000;
 constexpr int HourSlots = 26;          // heard log columns
 constexpr int LastHourSlot = 23;
 constexpr int HeardMax = 99;
 constexpr int BeaconLogSlots = 81;
 constexpr int BeaconLogMax = 79;
-constexpr int TrackSlots = 200;
-constexpr int TrackSaveAt = 198;       // the buffer is written out before it fills
+// The track history buffer holds a snapshot of the whole table and then the moves
+// after it: 200 slots with 78 entries, and as many per entry with a larger table, so
+// that it is written out no more often per move (never fewer than 200).
+constexpr int ClassicTrackSlots = 200;
 constexpr float NewObjectInterval_s = 8;
 
 constexpr std::string_view KillNotDelete =
@@ -91,7 +99,18 @@ struct StoredPosition {
 // the own station; 1..count the others, oldest first unless reordered.
 class Tables {
 public:
-    explicit Tables(Settings const& settings);
+    // size: the entries besides entry 0, 1..MaxTableSize (clamped).
+    explicit Tables(Settings const& settings, int size = DefaultTableSize);
+
+    // ------------------------------------------------ capacities
+    int Size() const { return m_size; }
+    int StationSlots() const { return m_size + 3; }
+    int LatestSlots() const { return m_size + 3; }
+    int CountLimit() const { return m_size + 1; }   // an add reaching this evicts the oldest
+    int TrackSlots() const { return std::max(ClassicTrackSlots, m_size * ClassicTrackSlots / DefaultTableSize); }
+    int TrackSaveAt() const { return TrackSlots() - 2; }   // written out before it fills
+    // "Track Memory is N% full."
+    int TrackPercent() const { return std::clamp(track_count, 0, TrackSlots()) * 100 / TrackSlots(); }
 
     // ------------------------------------------------ station table
     int FindStation(std::string_view call) const;
@@ -122,27 +141,37 @@ public:
 
     // ------------------------------------------------ entries, by their place in the tables
     // Entries are addressed by index; removing or reordering entries moves them
-    // between indexes (through a slot map, so no record is copied).
-    StationRecord& Station(int i) { return m_station[station_slot(i)]; }
-    StationRecord const& Station(int i) const { return m_station[station_slot(i)]; }
-    bool& Marked(int i) { return m_marked[station_slot(i)]; }                  // "#Mark"
-    bool Marked(int i) const { return m_marked[station_slot(i)]; }
-    float& ObjectNext(int i) { return m_object_next_s[station_slot(i)]; }      // seconds of the day
-    float ObjectNext(int i) const { return m_object_next_s[station_slot(i)]; }
-    float& ObjectInterval(int i) { return m_object_interval_s[station_slot(i)]; }
-    float ObjectInterval(int i) const { return m_object_interval_s[station_slot(i)]; }
+    // between indexes (through a slot map, so no record is copied). The look-ups by
+    // call see every record written through these references, provided the writing
+    // is done before the next look-up or change of the tables.
+    StationRecord& Station(int i) {
+        int const slot = station_slot(i);
+        m_stations.Touch(slot);
+        return m_station[size_t(slot)];
+    }
+    StationRecord const& Station(int i) const { return m_station[size_t(station_slot(i))]; }
+    bool& Marked(int i) { return m_marked[size_t(station_slot(i))].on; }             // "#Mark"
+    bool Marked(int i) const { return m_marked[size_t(station_slot(i))].on; }
+    float& ObjectNext(int i) { return m_object_next_s[size_t(station_slot(i))]; }    // seconds of the day
+    float ObjectNext(int i) const { return m_object_next_s[size_t(station_slot(i))]; }
+    float& ObjectInterval(int i) { return m_object_interval_s[size_t(station_slot(i))]; }
+    float ObjectInterval(int i) const { return m_object_interval_s[size_t(station_slot(i))]; }
 
-    LatestRecord& Latest(int i) { return m_latest[latest_slot(i)]; }
-    LatestRecord const& Latest(int i) const { return m_latest[latest_slot(i)]; }
-    DigiEntry& Digipeater(int i) { return m_digipeaters[latest_slot(i)]; }
-    DigiEntry const& Digipeater(int i) const { return m_digipeaters[latest_slot(i)]; }
+    LatestRecord& Latest(int i) {
+        int const slot = latest_slot(i);
+        m_latests.Touch(slot);
+        return m_latest[size_t(slot)];
+    }
+    LatestRecord const& Latest(int i) const { return m_latest[size_t(latest_slot(i))]; }
+    DigiEntry& Digipeater(int i) { return m_digipeaters[size_t(latest_slot(i))]; }
+    DigiEntry const& Digipeater(int i) const { return m_digipeaters[size_t(latest_slot(i))]; }
     // Row i counts the packets of latest entry i per hour slot; row 0 holds the hour
     // each slot counts.
-    HeardRow& Heard(int i) { return m_heard[latest_slot(i)]; }
-    HeardRow const& Heard(int i) const { return m_heard[latest_slot(i)]; }
+    HeardRow& Heard(int i) { return m_heard[size_t(latest_slot(i))]; }
+    HeardRow const& Heard(int i) const { return m_heard[size_t(latest_slot(i))]; }
     // The digipeater slots in their own order, for the DX-cluster mail list that uses
     // them in DX-cluster mode.
-    DigiEntry& DigipeaterSlot(int slot) { return m_digipeaters[checked(slot, LatestSlots)]; }
+    DigiEntry& DigipeaterSlot(int slot) { return m_digipeaters[size_t(checked(slot, LatestSlots()))]; }
 
     // Lines 1..beacon_count, oldest first.
     LatestRecord& BeaconLine(int i) { return m_beacon_log[beacon_slot(i)]; }
@@ -162,7 +191,7 @@ public:
 
     int beacon_count = 0;
 
-    std::array<StationRecord, TrackSlots> track{};   // slots 1..track_count
+    std::vector<StationRecord> track;   // slots 1..track_count of TrackSlots()
     int track_count = 0;
 
     ClockTexts clock_texts;
@@ -174,25 +203,31 @@ private:
         assert(i >= 0 && i < size);
         return i;
     }
-    int station_slot(int i) const { return m_station_slot[checked(i, StationSlots)]; }
-    int latest_slot(int i) const { return m_latest_slot[checked(i, LatestSlots)]; }
+    int station_slot(int i) const { return m_stations.Slot(checked(i, StationSlots())); }
+    int latest_slot(int i) const { return m_latests.Slot(checked(i, LatestSlots())); }
     int beacon_slot(int i) const { return (m_beacon_start + checked(i, BeaconLogSlots) - 1) % BeaconLogMax + 1; }
     void remove_station(int index);
     void swap_stations(int a, int b);
     void remove_latest(int index);
     void swap_latest(int a, int b);
+    void catch_up() const;
     bool dx_mode() const { return IsOn(m_settings.dx_cluster); }
 
     Settings const& m_settings;
-    std::array<uint8_t, StationSlots> m_station_slot;   // index -> storage slot
-    std::array<StationRecord, StationSlots> m_station{};
-    std::array<bool, StationSlots> m_marked{};
-    std::array<float, StationSlots> m_object_next_s{};
-    std::array<float, StationSlots> m_object_interval_s{};
-    std::array<uint8_t, LatestSlots> m_latest_slot;
-    std::array<LatestRecord, LatestSlots> m_latest{};
-    std::array<DigiEntry, LatestSlots> m_digipeaters{};
-    std::array<HeardRow, LatestSlots> m_heard{};
+    int m_size;
+    // Both tables by slot; m_stations and m_latests say which entry is in which slot.
+    EntryIndex m_stations;
+    std::vector<StationRecord> m_station;
+    struct Flag {
+        bool on = false;
+    };
+    std::vector<Flag> m_marked;
+    std::vector<float> m_object_next_s;
+    std::vector<float> m_object_interval_s;
+    EntryIndex m_latests;
+    std::vector<LatestRecord> m_latest;
+    std::vector<DigiEntry> m_digipeaters;
+    std::vector<HeardRow> m_heard;
     std::array<LatestRecord, BeaconLogSlots> m_beacon_log{};
     int m_beacon_start = 0;                              // ring offset of line 1
 };

@@ -46,7 +46,7 @@ bool Follow(map::View& view, map::GeoPoint station) {
 }
 
 std::string StreetPositions(table::Tables const& tables) {
-    int const last = std::clamp(tables.station_count, 0, table::StationSlots - 1);
+    int const last = std::clamp(tables.station_count, 0, tables.StationSlots() - 1);
     int const first = std::max(0, last - StreetStations + 1);
     std::string out;
     for (int i = first; i <= last; ++i) {

@@ -68,7 +68,7 @@ void Transmitter::NetControl() {
     if (!netcon.on || !m_link.tnc.IsOpen()) return;
     float const t = now();
     if (!common::Elapsed(t, netcon.last_s, netcon.period_s)) return;
-    int const count = std::min(m_tables.station_count, table::StationSlots - 1);
+    int const count = std::min(m_tables.station_count, m_tables.StationSlots() - 1);
     if (count >= 1) {
         netcon.index = netcon.index + 1 > count ? 1 : netcon.index + 1;
         for (int i = netcon.index; i <= count; ++i) {

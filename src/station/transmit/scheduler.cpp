@@ -72,7 +72,7 @@ void Transmitter::midnight_repair() {
     own.next_beacon_s = own.beacon_interval_s;
     own.next_position_s = own.position_interval_s;
     if (hooks.messages_after_midnight) hooks.messages_after_midnight();
-    int const count = std::min(m_tables.station_count, table::StationSlots - 1);
+    int const count = std::min(m_tables.station_count, m_tables.StationSlots() - 1);
     for (int i = 1; i <= count; ++i) m_tables.ObjectNext(i) = m_tables.ObjectInterval(i);
 }
 
@@ -170,7 +170,7 @@ void Transmitter::ObjectsStep(Send send) {
     state.next_object_s = start + 600;
     state.objects_pending = false;
     if (!IsOn(m_settings.objects_uplink)) return;
-    int const count = std::min(m_tables.station_count, table::StationSlots - 1);
+    int const count = std::min(m_tables.station_count, m_tables.StationSlots() - 1);
     for (int i = 1; i <= count; ++i) {
         char const marker = m_tables.Station(i).At(station_field::Type.col);
         if (marker != '+' && marker != '_') continue;
@@ -213,7 +213,7 @@ void Transmitter::ObjectEdited(int index) {
         m_tables.own_schedule.next_position_s = now();
         return;
     }
-    if (index < 1 || index >= table::StationSlots) return;
+    if (index < 1 || index >= m_tables.StationSlots()) return;
     m_tables.ObjectInterval(index) = EditedInterval_s;
     m_tables.ObjectNext(index) = now();
 }

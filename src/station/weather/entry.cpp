@@ -143,7 +143,7 @@ void EnterWeather(core::Console& console, Display& display, ClockTexts const& cl
 }
 
 int NextWeatherStation(table::Tables const& tables, int after) {
-    for (int i = std::max(after + 1, 0); i <= tables.station_count && i < table::StationSlots; ++i) {
+    for (int i = std::max(after + 1, 0); i <= tables.station_count && i < tables.StationSlots(); ++i) {
         char const symbol = tables.Station(i).At(station_field::SymbolCode.col);
         if (symbol == '_' || symbol == 'W') return i;
     }

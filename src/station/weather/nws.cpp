@@ -93,13 +93,13 @@ int LoadNwsStations(platform::Home const& home, NwsWindow const& window, ClockTe
         int index = -1;
         int latest = -1;
         if (load == NwsLoad::Add) {
-            if (tables.station_count + 1 >= table::CountLimit) break;
+            if (tables.station_count + 1 >= tables.CountLimit()) break;
             index = tables.AddStation(record.Get(station_field::Call));
-            if (tables.latest_count + 1 < table::CountLimit) latest = tables.AddLatest(record.Get(station_field::Call));
+            if (tables.latest_count + 1 < tables.CountLimit()) latest = tables.AddLatest(record.Get(station_field::Call));
         } else {
-            if (next_station >= table::StationSlots) break;
+            if (next_station >= tables.StationSlots()) break;
             index = next_station++;
-            if (next_latest < table::LatestSlots) latest = next_latest++;
+            if (next_latest < tables.LatestSlots()) latest = next_latest++;
         }
         tables.StoreRecord(index, record);
         if (latest >= 0) {
@@ -114,7 +114,7 @@ int LoadNwsStations(platform::Home const& home, NwsWindow const& window, ClockTe
 int TakeNwsObservation(std::string_view line, table::Tables& tables) {
     if (line.size() < 4) return -1;
     std::string_view const id = line.substr(0, 4);
-    int const count = std::min(tables.station_count, table::StationSlots - 1);
+    int const count = std::min(tables.station_count, tables.StationSlots() - 1);
     int start = -1;
     for (int i = 0; i <= count && start < 0; ++i)
         if (tables.Station(i).At(station_field::SymbolCode.col) == 'W') start = i;
@@ -144,7 +144,7 @@ int TakeNwsObservation(std::string_view line, table::Tables& tables) {
     }
     tables.StoreRecord(index, record);
 
-    int const latest_count = std::min(tables.latest_count, table::LatestSlots - 1);
+    int const latest_count = std::min(tables.latest_count, tables.LatestSlots() - 1);
     for (int i = 1; i <= latest_count; ++i) {
         LatestRecord& latest = tables.Latest(i);
         if (latest.Get({1, 4}) != id) continue;

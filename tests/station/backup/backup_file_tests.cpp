@@ -204,6 +204,47 @@ TEST(BackupLoad, AFileLargerThanTheTableLoadsWhatFits) {
     EXPECT_NE(backup::LoadNotice("BAKS\\BIG.BK", report).find("20 entries did not fit"), std::string::npos);
 }
 
+// Tables of another size: a station with 10 000 entries saves and loads them all; its
+// file loaded by a station with 78 gives the newest 78 with their heard rows; a file of
+// 78 loads whole into the larger tables.
+TEST(BackupLoad, FilesMoveBetweenTableSizes) {
+    int const big = 10'000;
+    StationData large(backup_test::OwnRecord, backup_test::OwnBeacon, big);
+    large.tables.HourTick(12);
+    for (int n = 1; n <= big; ++n) {
+        std::string const call = "K" + std::to_string(100000 + n);
+        int const s = large.tables.AddStation(call);
+        large.tables.Station(s).PatchAt(18, "!******/4500.00N/12200.00W-");
+        int const l = large.tables.AddLatest(call);
+        for (int k = 0; k <= n % 5; ++k) large.tables.CountHeard(l);
+    }
+    std::string const text = backup::BackupText(large.tables, large.messages, SalemView);
+
+    StationData again(backup_test::OwnRecord, backup_test::OwnBeacon, big);
+    backup::LoadReport const whole = LoadBackup(text, Mode::Load, again.tables, again.messages);
+    EXPECT_EQ(whole.not_fitted, 0);
+    EXPECT_EQ(backup::BackupText(again.tables, again.messages, SalemView), text);
+
+    StationData small;
+    backup::LoadReport const report = LoadBackup(text, Mode::Load, small.tables, small.messages);
+    ASSERT_EQ(small.tables.station_count, 78);
+    ASSERT_EQ(small.tables.latest_count, 78);
+    EXPECT_EQ(report.not_fitted, 2 * (big - 78));
+    for (int i = 1; i <= 78; ++i) {
+        std::string const call = "K" + std::to_string(100000 + big - 78 + i);
+        EXPECT_EQ(small.tables.Station(i).Get({1, 7}), call);
+        EXPECT_EQ(small.tables.Latest(i).Get({1, 7}), call);
+        EXPECT_EQ(small.tables.Heard(i)[1], (big - 78 + i) % 5 + 1) << i;
+    }
+    EXPECT_NE(backup::LoadNotice("BAKS\\BIG.BK", report).find("entries did not fit (the oldest left out)"),
+              std::string::npos);
+
+    StationData grown(backup_test::OwnRecord, backup_test::OwnBeacon, big);
+    LoadBackup(backup::BackupText(small.tables, small.messages, SalemView), Mode::Load, grown.tables, grown.messages);
+    EXPECT_EQ(backup::BackupText(grown.tables, grown.messages, SalemView),
+              backup::BackupText(small.tables, small.messages, SalemView));
+}
+
 // ---------------------------------------------------------------- damaged files
 
 // Every record a damaged file gave the tables is one of the records the sound file

@@ -29,9 +29,10 @@ inline std::string ReadText(std::string const& path) {
 // One station as the program runs it: the own station N0CALL at entry 0, the message
 // lists attached to decoding, the clock at the 14th, 12:00.
 struct StationData {
-    explicit StationData(std::string_view own_record = OwnRecord, std::string_view own_beacon = OwnBeacon)
+    explicit StationData(std::string_view own_record = OwnRecord, std::string_view own_beacon = OwnBeacon,
+                         int table_size = station::table::DefaultTableSize)
         : clock(2024, 5, 14, 12, 0, 0), speaker(clock), console(screen, keys, clock, speaker, settings, run, {}),
-          tables(settings), ctx(settings, tables, clock), messages(ctx) {
+          tables(settings, table_size), ctx(settings, tables, clock), messages(ctx) {
         messages.Attach();
         tables.Station(0).Replace(own_record);
         tables.Latest(0).Replace(own_beacon);

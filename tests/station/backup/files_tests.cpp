@@ -126,7 +126,7 @@ TEST(BackupFiles, AFullTrackBufferIsWrittenOnlyWhileLogging) {
             ++moves;
         }
         EXPECT_EQ(fs::exists(rig.dir / "HSTS"), logging == On);
-        EXPECT_LE(rig.tables.track_count, table::TrackSaveAt);
+        EXPECT_LE(rig.tables.track_count, rig.tables.TrackSaveAt());
     }
 }
 

@@ -32,9 +32,9 @@ inline std::string Record(std::string_view call, std::string_view stamp, std::st
 // with positions, an object, latest texts, digipeater headers, two hours of the heard
 // log and a beacon log; the clock at the 14th, 13:05.
 struct ListFixture {
-    ListFixture()
+    explicit ListFixture(int table_size = station::table::DefaultTableSize)
         : clock(2024, 5, 14, 13, 5, 0), speaker(clock),
-          console(screen, keys, clock, speaker, settings, run, {}), tables(settings), ctx(settings, tables, clock),
+          console(screen, keys, clock, speaker, settings, run, {}), tables(settings, table_size), ctx(settings, tables, clock),
           messages(ctx), lists(console, settings, run, tables, messages, view) {
         settings.tnc_rate = "4800";
         settings.alias_call = "RELAY";

@@ -129,6 +129,30 @@ TEST_P(LatestPaging, PageMarkAndRows) {
 INSTANTIATE_TEST_SUITE_P(Lists, LatestPaging, testing::ValuesIn(PagingCases),
                          [](auto const& info) { return std::string(info.param.name); });
 
+// A table of 10 000 pages through as one of 78 does; the page mark keeps to the row.
+TEST(LatestList, ALargeTablePagesThroughEveryEntry) {
+    struct Case {
+        int pages_down;
+        std::string_view mark;
+        int column;
+    } const cases[] = {{0, "Pg 1 of 626 ", 69}, {3, "Pg 4 of 626 ", 69}, {624, "Pg 625 of 626 ", 67}, {626, "Pg 1 of 626 ", 69}};
+    ListFixture f(station::table::MaxTableSize);
+    for (int i = 1; i <= station::table::MaxTableSize; ++i) {
+        std::string const call = "N" + std::to_string(i);
+        int const li = f.tables.AddLatest(call);
+        f.tables.Latest(li).Replace(station::core::Fit(call, 10) + "141200 >entry " + std::to_string(i));
+    }
+    for (Case const& c : cases) {
+        f.lists.ShowLatest();
+        for (int k = 0; k < c.pages_down; ++k) f.lists.Page(16);
+        int const top = c.pages_down * 16 > station::table::MaxTableSize ? 0 : c.pages_down * 16;
+        EXPECT_EQ(f.At(5, c.column, c.mark.size()), c.mark) << c.pages_down;
+        EXPECT_EQ(f.Row(6), f.tables.Latest(top).Text().substr(0, 80)) << c.pages_down;
+        EXPECT_EQ(f.lists.EntryAtRow(7), top + 1) << c.pages_down;
+        f.lists.Page(-16 * c.pages_down);
+    }
+}
+
 TEST(LatestList, HomeTakesTheLineUnderTheCursor) {
     ListFixture f;
     Populate(f);

@@ -435,7 +435,7 @@ TEST(MapBorders, ColourFollowsTheRange) {
 
 TEST(StatusRow, ScaleTextBarAndTrackMemory) {
     MapScreen s;
-    s.drawing.hooks.track_count = [] { return 51; };
+    s.drawing.hooks.track_percent = [] { return 25; };
     s.Draw(nullptr);
     std::string row = s.Row(25);
     EXPECT_EQ(row.substr(15, 25), "|<-- 32  Statute Mi --> |");
@@ -578,7 +578,7 @@ protected:
             GTEST_SKIP() << "console fonts missing: " << e.what();
         }
         map = FixtureMap();
-        s.drawing.hooks.track_count = [] { return 12; };
+        s.drawing.hooks.track_percent = [] { return 6; };
     }
     void Draw() {
         s.Draw(map.get(), {Entry("FIXTURE.MAP", 39.5f, 76.5f, 40), Entry("REGION.MAP", 39.3f, 76.2f, 20)});

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace station::table {
+
+// Where the entries of one table live and which of them hold a call, so that a
+// look-up by call costs the same with 78 entries as with 10 000.
+//
+// Entry 0 stays in slot 0; entries 1.. sit on a ring of slots, so that the oldest
+// entry leaves in a few steps while every entry keeps its slot. The call index is
+// brought up to date before each look-up: entries that came into use or went out of
+// it (the count changed) and slots whose record may have been written since (Touch).
+class EntryIndex {
+public:
+    explicit EntryIndex(int slots);
+
+    int Slots() const { return m_slots; }
+    int Slot(int index) const { return index == 0 ? 0 : m_ring[wrap(m_start + index - 1)]; }
+    int IndexOfSlot(int slot) const { return slot == 0 ? 0 : wrap(m_state[size_t(slot)].pos - m_start + m_positions) + 1; }
+
+    // A record of this slot may be written through the reference handed out.
+    void Touch(int slot) {
+        if (m_state[size_t(slot)].touched) return;
+        m_state[size_t(slot)].touched = 1;
+        m_touched_list.push_back(slot);
+    }
+
+    // Entry index+1..last take the places index..last-1 and the entry removed goes
+    // to last; entries after last stay where they are.
+    void Remove(int index, int last);
+    void Swap(int a, int b);
+
+    // The first entry 0..count whose record's call columns hold the call, or -1.
+    // call_of(slot) gives the record's first 10 characters.
+    template <typename CallOf>
+    int Find(std::string_view call, int count, CallOf call_of) const {
+        CatchUp(count, call_of);
+        Key const key = key_of(call);
+        Holders* const found = lookup(key);
+        if (!found) return -1;
+        Holders& h = *found;
+        // With one holder the index answers; several (a file loaded twice) are rare
+        // enough to look through the entries in order.
+        if (h.count == 1) {
+            if (h.slot < 0) h.slot = first_holder(key, call_of);
+            return h.slot < 0 ? -1 : IndexOfSlot(h.slot);
+        }
+        int const slot = first_holder(key, call_of);
+        return slot < 0 ? -1 : IndexOfSlot(slot);
+    }
+
+    // The index follows the table: count entries besides entry 0 are in use.
+    template <typename CallOf>
+    void CatchUp(int count, CallOf call_of) const {
+        int const in_use = count < 0 ? 0 : (count > m_slots - 1 ? m_slots - 1 : count);
+        if (m_in_use < 0) {
+            put(0, call_of(0));
+            m_in_use = 0;
+        }
+        while (m_in_use < in_use) {
+            ++m_in_use;
+            put(Slot(m_in_use), call_of(Slot(m_in_use)));
+        }
+        while (m_in_use > in_use) {
+            drop(Slot(m_in_use));
+            --m_in_use;
+        }
+        for (int slot : m_touched_list) {
+            m_state[size_t(slot)].touched = 0;
+            if (!m_state[size_t(slot)].indexed) continue;
+            Key const now = key_of(call_of(slot));
+            if (now == m_state[size_t(slot)].key) continue;
+            drop(slot);
+            put(slot, call_of(slot));
+        }
+        m_touched_list.clear();
+    }
+
+private:
+    using Key = std::array<char, 10>;
+    // The calls in use, in open addressing: a cell with no holders is free.
+    struct Holders {
+        Key key;
+        int32_t count = 0;
+        int32_t slot = -1;   // the holder when count is 1; -1 when not known
+    };
+    static size_t hash_of(Key const& key);
+    Holders* lookup(Key const& key) const;
+    Holders& insert(Key const& key) const;
+    void erase(Holders& cell) const;
+
+    static Key key_of(std::string_view call);
+    int wrap(int position) const { return position >= m_positions ? position - m_positions : position; }
+    void put(int slot, std::string_view call) const;
+    void drop(int slot) const;
+    // The slot of the first entry in use holding the key.
+    template <typename CallOf>
+    int first_holder(Key const& key, CallOf call_of) const {
+        for (int i = 0; i <= m_in_use; ++i)
+            if (key_of(call_of(Slot(i))) == key) return Slot(i);
+        return -1;
+    }
+    void set(int index, int slot) {
+        int const p = wrap(m_start + index - 1);
+        m_ring[p] = slot;
+        m_state[size_t(slot)].pos = p;
+    }
+
+    int m_slots;
+    int m_positions;                 // ring places: entries 1..m_slots-1
+    int m_start = 0;                 // ring place of entry 1
+    std::vector<int32_t> m_ring;     // ring place -> slot
+    mutable std::vector<Holders> m_calls;   // a power of two, at least twice the slots
+    size_t m_mask = 0;
+    // What is known of each slot, together so that one look at a slot costs one line.
+    struct SlotState {
+        Key key;                 // the key the slot is filed under
+        uint8_t indexed = 0;     // in use and filed
+        uint8_t touched = 0;     // written since the last catching up
+        int32_t pos = 0;         // its ring place
+    };
+    mutable std::vector<SlotState> m_state;
+    mutable std::vector<int> m_touched_list;
+    mutable int m_in_use = -1;       // entries 0..m_in_use are filed; -1 before the first look
+};
+
+}  // namespace station::table
