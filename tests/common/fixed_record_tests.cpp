@@ -39,6 +39,11 @@ TEST(FixedRecord, TextsOfTheSameRecordAreCopiedFromTheFront) {
     EXPECT_EQ(r.Text(), "klmnmnmnm   mnopqrst");
     r.Replace(r.Text().substr(12));
     EXPECT_EQ(r.Text(), "mnopqrst            ");
+    // An empty view has no characters to point at (found by the decode fuzz target).
+    r.Replace("abcdefghijklmnopqrst");
+    r.Put(Call, std::string_view{});
+    r.PatchAt(12, std::string_view{});
+    EXPECT_EQ(r.Text(), "          klmnopqrst");
 }
 
 TEST(FixedRecord, ReplaceAndTrimmedForm) {
