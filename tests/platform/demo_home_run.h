@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "../platform/program_run.h"
+#include "program_run.h"
 
 namespace test_support {
 
@@ -31,6 +32,19 @@ protected:
                                       "--keys",     "keys.txt", "--run-for", run_for};
         args.insert(args.end(), extra.begin(), extra.end());
         return RunProgram(VORN_BINARY, args, m_dir);
+    }
+    // The demo configuration with whole lines replaced, by their 1-based number; each
+    // keeps the file's CR LF.
+    void ReplaceConfigLines(std::map<int, std::string> const& lines) {
+        std::filesystem::path const cfig = m_dir / "home" / "CFIG73c.VRN";
+        std::istringstream in(ReadFile(cfig));
+        std::string text, line;
+        for (int number = 1; std::getline(in, line); ++number) {
+            auto const replaced = lines.find(number);
+            if (replaced != lines.end()) line = replaced->second + "\r";
+            text += line + "\n";
+        }
+        WriteFile(cfig, text);
     }
     // The lines of a file the run wrote.
     std::vector<std::string> Lines(std::string const& name) const {
