@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "demo_home_run.h"
+#include "../platform/demo_home_run.h"
 
 // Whole runs on the demo home: the backup written when quitting through the keys and
 // loaded by the next start with /B, a save under a name of its own with the track
@@ -24,7 +24,7 @@ protected:
     std::string Prefix() const override { return "backup_run_"; }
     int Vorn(std::string const& home, std::string const& keys, std::string const& run_for,
              std::vector<std::string> const& extra = {}) {
-        return VornKeys(home, Clock, keys, run_for, extra);
+        return VornKeys(home, Clock, keys, run_for, extra).exit_code;
     }
     // The tables dump without the digipeater list, which the backup does not keep, and
     // without the own record, whose stamp follows the clock.

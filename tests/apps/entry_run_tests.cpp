@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "demo_home_run.h"
+#include "../platform/demo_home_run.h"
 
 // Whole runs on the demo home: an object entered through the keys at a position east
 // of the heard stations, with a symbol from the menus, sent at once and then on the
@@ -19,7 +19,7 @@ class EntryRun : public test_support::DemoHomeRun {
 protected:
     std::string Prefix() const override { return "entry_run_"; }
     int Vorn(std::string const& keys, std::string const& run_for, std::vector<std::string> const& extra) {
-        return VornKeys("home", Clock, keys, run_for, extra);
+        return VornKeys("home", Clock, keys, run_for, extra).exit_code;
     }
 };
 
