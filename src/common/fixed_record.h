@@ -40,7 +40,7 @@ public:
             for (size_t i = 0; i < width; ++i) to[i] = i < n ? text[i] : ' ';
             return;
         }
-        if (n > 0) std::memmove(to, text.data(), n);   // an empty view may have no data
+        if (n > 0) std::memmove(to, text.data(), n);   // an empty view may hold no pointer
         std::memset(to + n, ' ', width - n);
     }
     // Writes text from column col on, as far as it goes, cut at the record's end
