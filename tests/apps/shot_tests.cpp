@@ -153,4 +153,32 @@ HelpPage const HelpPages[] = {
 INSTANTIATE_TEST_SUITE_P(Helps, HelpPageRun, testing::ValuesIn(HelpPages),
                          [](auto const& info) { return std::string(info.param.name); });
 
+// Under FEATURES Tint the texts over the map stand in the tinted screen colours, dark
+// grey on white like the map's own names: the cursor read-out (rows 1 to 3 inside its
+// box) and the status, station and packet rows at the bottom hold no black cell.
+TEST_F(ShotRun, TintedMapTextsStandOnWhite) {
+    WriteFile(m_dir / "keys.txt", "<wait 3> M F T <wait 20> <shot tinted> <wait 1>\n");
+    Outcome const r = RunProgram(VORN_BINARY,
+                                 {"--headless", "--home", "home", "--keys", "keys.txt", "--clock",
+                                  "2024-05-18 08:00:00", "--run-for", "26"},
+                                 m_dir);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    std::string const text = ReadFile(m_dir / "tinted.txt");
+    ASSERT_EQ(text.rfind(" Rng", 0), 0u) << text;
+    ASSERT_NE(text.find("\n New:"), std::string::npos) << text;
+    int width = 0, height = 0;
+    std::string shot;
+    ASSERT_TRUE(platform::ReadPngIndices((m_dir / "tinted.png").string(), width, height, shot));
+    auto count = [&](int x0, int y0, int x1, int y1, int colour) {
+        int n = 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) n += shot[static_cast<size_t>(y * width + x)] == colour;
+        return n;
+    };
+    EXPECT_EQ(count(1, 1, 122, 3 * 14 - 2, platform::Black), 0) << "read-out";
+    EXPECT_GT(count(1, 1, 122, 3 * 14 - 2, platform::DarkGrey), 300) << "read-out";
+    EXPECT_EQ(count(0, 22 * 14, width - 1, height - 1, platform::Black), 0) << "bottom rows";
+    EXPECT_GT(count(0, 22 * 14, width - 1, height - 1, platform::DarkGrey), 2000) << "bottom rows";
+}
+
 }  // namespace
