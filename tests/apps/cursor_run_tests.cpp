@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "demo_home_run.h"
+#include "../platform/demo_home_run.h"
 #include "platform/png.h"
 
 // The cursor and the hooked station on the demo home: a key script moves the cursor

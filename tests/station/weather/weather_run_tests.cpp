@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../../platform/program_run.h"
+#include "../../platform/demo_home_run.h"
 #include "../tnc/transcript_reader.h"
 
 // A whole run of the station on the demo home with a weather station on COM2 (the
@@ -30,11 +30,11 @@ struct Report {
     std::string text;
 };
 
-class WeatherRun : public testing::Test {
+class WeatherRun : public test_support::DemoHomeRun {
 protected:
+    std::string Prefix() const override { return "weather_run_"; }
     void SetUp() override {
-        m_dir = test_support::TestDir("weather_run_");
-        fs::copy(DEMO_HOME, m_dir / "home", fs::copy_options::recursive);
+        DemoHomeRun::SetUp();
         fs::copy(TEST_DATA_DIR "/run", m_dir / "home", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
     Outcome Run(double seconds, std::string const& keys = {}) {
@@ -77,7 +77,6 @@ protected:
             if (hz == 2000) out.push_back(at);
         return out;
     }
-    fs::path m_dir;
 };
 
 TEST_F(WeatherRun, TheStationsDataBecomeTheOwnWeatherReport) {
