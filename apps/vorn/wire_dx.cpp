@@ -69,6 +69,7 @@ void ConnectDx(station::core::Station& station, station::core::Commands& command
         if (d.morse) d.morse(text);
     };
     cluster.hooks.random = [&d] { return d.random ? d.random() : 0.5f; };
+    cluster.prefixes.before_open = [&station](std::string_view name) { station.trace.file_name = std::string(name); };
 
     if (!commands.dx_filter)
         commands.dx_filter = [&station] {

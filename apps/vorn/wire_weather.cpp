@@ -82,6 +82,7 @@ void ConnectWeather(core::Station& station, core::Commands& commands, WeatherSub
     wx.hooks.redraw_status_line = [&station] { station.RedrawStatusLine(); };
     // CLEAR-alarm ends the station alarm of the hooked-station commands too.
     wx.hooks.clear_alarm = [&cursor] { cursor.commands.ClearAlarm(); };
+    wx.hooks.before_open = [&station](std::string_view name) { station.trace.file_name = std::string(name); };
     wx.hooks.send_query = [&settings, &transmit] {
         settings.query_text = "?WX?";
         transmit.transmitter.state.query_repeats = 2;

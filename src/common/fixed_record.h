@@ -40,7 +40,7 @@ public:
             for (size_t i = 0; i < width; ++i) to[i] = i < n ? text[i] : ' ';
             return;
         }
-        std::memmove(to, text.data(), n);
+        if (n > 0) std::memmove(to, text.data(), n);   // an empty view may hold no pointer
         std::memset(to + n, ' ', width - n);
     }
     // Writes text from column col on, as far as it goes, cut at the record's end
@@ -54,7 +54,7 @@ public:
             for (size_t i = 0; i < n; ++i) to[i] = text[i];
             return;
         }
-        std::memmove(to, text.data(), n);
+        if (n > 0) std::memmove(to, text.data(), n);
     }
     // Replaces the whole record, blank-padded or cut to the width.
     void Replace(std::string_view text) { Put({1, Width}, text); }

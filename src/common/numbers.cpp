@@ -1,5 +1,6 @@
 #include "common/numbers.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,12 @@ std::string NumberText(double value) {
     float single = static_cast<float>(value);
     if (!std::isfinite(single)) return "0";
     if (single == 0.0f) return "0";
+    // A whole number of at most seven digits prints as itself.
+    if (std::fabs(single) < 1e7f && single == std::trunc(single)) {
+        char digits[16];
+        auto const end = std::to_chars(digits, digits + sizeof digits, static_cast<long>(single)).ptr;
+        return std::string(digits, end);
+    }
     std::string sign = single < 0 ? "-" : "";
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.6e", std::fabs(static_cast<double>(single)));

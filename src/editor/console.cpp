@@ -8,9 +8,6 @@ namespace editor {
 
 namespace {
 
-constexpr char Backspace = 8;
-constexpr char Escape = 27;
-
 struct Note {
     double freq_hz;
     double ticks;
@@ -61,14 +58,7 @@ std::string Console::AskText(std::string_view question, int row) {
         std::string const key = WaitKey();
         if (m_cut || key == "\r") break;
         if (key.size() != 1) continue;
-        char const ch = key[0];
-        if (ch == Backspace) {
-            if (!answer.empty()) answer.pop_back();
-        } else if (ch == Escape) {
-            answer.clear();
-        } else if (static_cast<unsigned char>(ch) >= 32 && ch != 127 && answer.size() < LongestAnswer) {
-            answer += ch;
-        }
+        platform::EditAnswer(answer, key[0], LongestAnswer);
         echo(true);
     }
     echo(false);

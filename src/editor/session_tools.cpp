@@ -259,24 +259,20 @@ bool Session::CalibrationStep() {
     ToolState& t = m_tools;
     if (t.calibration_step <= 0) return false;
     Editor& e = *m_e;
+    // Steps 3 and 1 give one axis its scale from the degrees moved since the mark of
+    // the step before; no move or no answer keeps the scale it had.
     double const ppd = e.screen_ppd;
+    auto scale = [&](float cursor_deg, std::string_view question, double& mouse_scale) {
+        m_con.Tone(1);
+        double const moved = m_con.AskNumber(question, PromptRow).value_or(0);
+        double const steps = (cursor_deg - t.remembered) * ppd;
+        if (steps != 0 && moved != 0) mouse_scale = moved / steps;
+    };
     switch (t.calibration_step) {
     case 4: t.remembered = e.cursor_lat; break;
-    case 3: {
-        m_con.Tone(1);
-        double const moved = m_con.AskNumber("Enter total LAT moved in Degrees", PromptRow).value_or(0);
-        double const steps = (e.cursor_lat - t.remembered) * ppd;
-        if (steps != 0 && moved != 0) t.mouse_scale_y = moved / steps;
-        break;
-    }
+    case 3: scale(e.cursor_lat, "Enter total LAT moved in Degrees", t.mouse_scale_y); break;
     case 2: t.remembered = e.cursor_lon; break;
-    case 1: {
-        m_con.Tone(1);
-        double const moved = m_con.AskNumber("Enter total LONG moved in Degrees", PromptRow).value_or(0);
-        double const steps = (e.cursor_lon - t.remembered) * ppd;
-        if (steps != 0 && moved != 0) t.mouse_scale_x = moved / steps;
-        break;
-    }
+    case 1: scale(e.cursor_lon, "Enter total LONG moved in Degrees", t.mouse_scale_x); break;
     }
     --t.calibration_step;
     return true;

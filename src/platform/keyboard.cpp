@@ -23,6 +23,18 @@ int scan::AltLetter(char letter) {
     return letter >= 'A' && letter <= 'Z' ? Codes[letter - 'A'] : 0;
 }
 
+void EditAnswer(std::string& answer, char key, size_t longest) {
+    constexpr char Backspace = 8;
+    constexpr char Escape = 27;
+    if (key == Backspace) {
+        if (!answer.empty()) answer.pop_back();
+    } else if (key == Escape) {
+        answer.clear();
+    } else if (static_cast<unsigned char>(key) >= 32 && key != 127 && answer.size() < longest) {
+        answer += key;
+    }
+}
+
 std::string QueueKeyboard::Inkey() {
     if (m_keys.empty()) return {};
     std::string key = std::move(m_keys.front());

@@ -27,6 +27,11 @@ int AltLetter(char letter);
 // An extended key as the keyboard delivers it.
 inline std::string ExtendedKey(int scan_code) { return std::string{'\0', static_cast<char>(scan_code)}; }
 
+// One key typed into an answer line, as both programs' prompts take it: Backspace
+// takes back a character, Esc clears the answer, a printable character is added while
+// the answer is shorter than longest; any other key changes nothing.
+void EditAnswer(std::string& answer, char key, size_t longest);
+
 // Read without waiting: one key per call, "" when none waits; an ordinary key is one
 // character, an extended key two (code 0 and the scan code).
 class Keyboard {

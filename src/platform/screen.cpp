@@ -109,6 +109,9 @@ bool in_arc(double t, double start, double end) {
     return t >= start - Slack || t <= end + Slack;   // the arc runs through angle 0
 }
 
+// Commands are letters of the plain character set, whatever the locale.
+char upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+
 // Cursor over a stroke-command text.
 struct StrokeText {
     std::string_view text;
@@ -120,11 +123,11 @@ struct StrokeText {
     }
     char next() {
         skip_blanks();
-        return done() ? '\0' : char(std::toupper(static_cast<unsigned char>(text[at++])));
+        return done() ? '\0' : upper(text[at++]);
     }
     bool peek_is(char c) {
         skip_blanks();
-        return !done() && std::toupper(static_cast<unsigned char>(text[at])) == c;
+        return !done() && upper(text[at]) == c;
     }
     // An optionally signed whole number, saturated far beyond the screen. Returns
     // false, consuming only blanks and the sign, when no digit follows.
@@ -521,11 +524,17 @@ void Screen::Draw(std::string_view commands) {
         if (!and_return) m_current = target;
         no_draw = and_return = false;
     };
+    // The turn's cosine and sine, worked out again only when the angle changes.
+    double turned_deg = 0, turn_cos = 1, turn_sin = 0;
     auto go_by = [&](int64_t dx, int64_t dy) {
-        double t = m_draw_angle_deg * Pi / 180;
-        double c = std::cos(t), s = std::sin(t);
-        double rx = double(dx) * c + double(dy) * s;   // counter-clockwise on the screen,
-        double ry = double(dy) * c - double(dx) * s;   // whose y axis points down
+        if (m_draw_angle_deg != turned_deg) {
+            turned_deg = m_draw_angle_deg;
+            double const t = turned_deg * Pi / 180;
+            turn_cos = std::cos(t);
+            turn_sin = std::sin(t);
+        }
+        double rx = double(dx) * turn_cos + double(dy) * turn_sin;   // counter-clockwise on the screen,
+        double ry = double(dy) * turn_cos - double(dx) * turn_sin;   // whose y axis points down
         go_to(m_current.x + std::llround(rx), m_current.y + std::llround(ry));
     };
 

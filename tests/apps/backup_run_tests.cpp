@@ -24,7 +24,7 @@ protected:
     std::string Prefix() const override { return "backup_run_"; }
     int Vorn(std::string const& home, std::string const& keys, std::string const& run_for,
              std::vector<std::string> const& extra = {}) {
-        return VornKeys(home, Clock, keys, run_for, extra);
+        return VornKeys(home, Clock, keys, run_for, extra).exit_code;
     }
     // The tables dump without the digipeater list, which the backup does not keep, and
     // without the own record, whose stamp follows the clock.

@@ -175,4 +175,35 @@ TEST_F(DecodeNoticeRun, DgpsAndNetOrdersAreShown) {
     EXPECT_TRUE(net);
 }
 
+// Alt-A with no prefix table: the file error names the table, not the file opened
+// before it (the TNC port).
+TEST_F(DecodeNoticeRun, AMissingPrefixTableIsNamed) {
+    WriteFile(m_dir / "keys.txt", "<wait 3> <A-a> <wait 0.5> <shot areas> <wait 1>\n");
+    Outcome const r = RunProgram(VORN_BINARY,
+                                 {"--headless", "--home", "home", "--clock", "2024-05-18 08:00:00", "--keys", "keys.txt",
+                                  "--run-for", "6"},
+                                 m_dir);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    std::vector<std::string> const rows = lines_of(ReadFile(m_dir / "areas.txt"));
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0].substr(std::min<size_t>(51, rows[0].size())), "SYSTEM\\dxcalls.dat-NotFound") << rows[0];
+}
+
+// The same for the weather-service files of WX NWSstuff: the station list, then the
+// observations under the name typed.
+TEST_F(DecodeNoticeRun, MissingWeatherServiceFilesAreNamed) {
+    WriteFile(m_dir / "keys.txt", "<wait 3> W N A <wait 0.5> <shot stations> W N L \"OBS.TXT\" <Enter> <wait 0.5> "
+                                  "<shot observations> <wait 1>\n");
+    Outcome const r = RunProgram(VORN_BINARY,
+                                 {"--headless", "--home", "home", "--clock", "2024-05-18 08:00:00", "--keys", "keys.txt",
+                                  "--run-for", "8"},
+                                 m_dir);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    for (auto [shot, text] : {std::pair{"stations", "SYSTEM\\NWSposns.dat-NotFound"}, std::pair{"observations", "OBS.TXT-NotFound"}}) {
+        std::vector<std::string> const rows = lines_of(ReadFile(m_dir / (std::string(shot) + ".txt")));
+        ASSERT_FALSE(rows.empty()) << shot;
+        EXPECT_EQ(rows[0].substr(std::min<size_t>(51, rows[0].size()), std::string_view(text).size()), text) << rows[0];
+    }
+}
+
 }  // namespace

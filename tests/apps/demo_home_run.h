@@ -23,14 +23,14 @@ protected:
     virtual std::string Prefix() const { return "run_"; }
 
     // The station program, headless, on a home in this directory ("home" or a copy of
-    // it) with a key script, on the virtual clock from clock; its exit code.
-    int VornKeys(std::string const& home, std::string const& clock, std::string const& keys,
-                 std::string const& run_for, std::vector<std::string> const& extra = {}) {
+    // it) with a key script, on the virtual clock from clock.
+    Outcome VornKeys(std::string const& home, std::string const& clock, std::string const& keys,
+                     std::string const& run_for, std::vector<std::string> const& extra = {}) {
         WriteFile(m_dir / "keys.txt", keys);
         std::vector<std::string> args{"--headless", "--home", home,    "--clock",   clock,
                                       "--keys",     "keys.txt", "--run-for", run_for};
         args.insert(args.end(), extra.begin(), extra.end());
-        return RunProgram(VORN_BINARY, args, m_dir).exit_code;
+        return RunProgram(VORN_BINARY, args, m_dir);
     }
     // The lines of a file the run wrote.
     std::vector<std::string> Lines(std::string const& name) const {

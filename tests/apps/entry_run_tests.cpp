@@ -19,7 +19,7 @@ class EntryRun : public test_support::DemoHomeRun {
 protected:
     std::string Prefix() const override { return "entry_run_"; }
     int Vorn(std::string const& keys, std::string const& run_for, std::vector<std::string> const& extra) {
-        return VornKeys("home", Clock, keys, run_for, extra);
+        return VornKeys("home", Clock, keys, run_for, extra).exit_code;
     }
 };
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../platform/program_run.h"
+#include "demo_home_run.h"
 #include "platform/png.h"
 #include "station/map/view.h"
 #include "station/symbols/drw_unit.h"
@@ -36,29 +36,22 @@ float readout_degrees(std::string const& row) {
     return degrees + minutes / 60;
 }
 
-TEST(TrackingRun, TheMapFollowsATrackedMobileForTwentyMinutes) {
-    fs::path const dir = test_support::TestDir("tracking_run_");
-    fs::copy(DEMO_HOME, dir / "home", fs::copy_options::recursive);
-    test_support::WriteFile(dir / "keys.txt", keys() + "\n");
+using TrackingRun = test_support::DemoHomeRun;
+TEST_F(TrackingRun, TheMapFollowsATrackedMobileForTwentyMinutes) {
     std::vector<station::map::GeoPoint> centres;
     for (int seconds : {300, 600, 900, 1245}) {
         std::string const name = std::to_string(seconds);
-        auto const outcome = test_support::RunProgram(
-            VORN_BINARY,
-            {"--headless", "--home", "home", "--clock", "2024-05-18 16:00:00", "--keys", "keys.txt", "--run-for", name,
-             "--dump-screen", name + ".txt", "--dump-tables", name + ".tables"},
-            dir);
+        auto const outcome = VornKeys("home", "2024-05-18 16:00:00", keys() + "\n", name,
+                                      {"--dump-screen", name + ".txt", "--dump-tables", name + ".tables"});
         ASSERT_EQ(outcome.exit_code, 0) << outcome.output;
-        std::vector<std::string> rows;
-        std::istringstream screen(test_support::ReadFile(dir / (name + ".txt")));
-        for (std::string line; std::getline(screen, line);) rows.push_back(line);
+        std::vector<std::string> const rows = Lines(name + ".txt");
         ASSERT_GE(rows.size(), 3u);
         ASSERT_EQ(rows[0].substr(0, 15), " Rng   8 Nmiles") << seconds;
         station::map::View view;
         station::map::SetView(view, readout_degrees(rows[1]), readout_degrees(rows[2]), 8);
         centres.push_back(view.Centre());
 
-        std::istringstream tables(test_support::ReadFile(dir / (name + ".tables")));
+        std::istringstream tables(test_support::ReadFile(m_dir / (name + ".tables")));
         station::map::GeoPoint mobile;
         for (std::string line; std::getline(tables, line);)
             if (line.starts_with("P ") && line.find(" KG7JPR-9 ") != std::string::npos)
@@ -71,7 +64,6 @@ TEST(TrackingRun, TheMapFollowsATrackedMobileForTwentyMinutes) {
     }
     // The map really moved with it, eastward.
     EXPECT_GT(centres.front().lon_deg - centres.back().lon_deg, 0.2f);
-    fs::remove_all(dir);
 }
 
 }  // namespace
@@ -89,37 +81,28 @@ constexpr PlotCase PlotCases[] = {
     {"GridSquares", "G", " Grid-SQ CN84lw", 1},
     {"CapCharts", "C", "", 14},
 };
-class PlotsRun : public testing::TestWithParam<PlotCase> {};
+class PlotsRun : public test_support::DemoHomeRun, public testing::WithParamInterface<PlotCase> {};
 TEST_P(PlotsRun, OverlayIsDrawnOverTheMap) {
-    fs::path const dir = test_support::TestDir("plots_run_");
-    fs::copy(DEMO_HOME, dir / "home", fs::copy_options::recursive);
-    test_support::WriteFile(dir / "PORTS.CFG", "# no TNC\n");
-    test_support::WriteFile(dir / "home" / "PORTS.CFG", "# no TNC\n");
-    auto run = [&dir](std::string const& keys, std::string const& name) {
-        test_support::WriteFile(dir / (name + ".keys"), keys + "\n");
-        auto const outcome = test_support::RunProgram(
-            VORN_BINARY,
-            {"--headless", "--home", "home", "--clock", "2024-05-18 16:00:00", "--keys", name + ".keys", "--run-for",
-             "8", "--dump-screen", name + ".txt", "--screenshot", name + ".png"},
-            dir);
+    test_support::WriteFile(m_dir / "PORTS.CFG", "# no TNC\n");
+    test_support::WriteFile(m_dir / "home" / "PORTS.CFG", "# no TNC\n");
+    auto run = [this](std::string const& keys, std::string const& name) {
+        auto const outcome = VornKeys("home", "2024-05-18 16:00:00", keys + "\n", "8",
+                                      {"--dump-screen", name + ".txt", "--screenshot", name + ".png"});
         EXPECT_EQ(outcome.exit_code, 0) << outcome.output;
     };
     run("<wait 3> <wait 1>", "plain");
     run(std::string("<wait 3> M P ").append(GetParam().key).append(" <wait 1>"), "plot");
-    std::istringstream screen(test_support::ReadFile(dir / "plot.txt"));
-    std::vector<std::string> rows;
-    for (std::string line; std::getline(screen, line);) rows.push_back(line);
+    std::vector<std::string> const rows = Lines("plot.txt");
     ASSERT_GE(rows.size(), 4u);
     EXPECT_EQ(rows[3].substr(0, GetParam().row4.size()), GetParam().row4);
     int w = 0, h = 0;
     std::string plain, plot;
-    ASSERT_TRUE(platform::ReadPngIndices((dir / "plain.png").string(), w, h, plain));
-    ASSERT_TRUE(platform::ReadPngIndices((dir / "plot.png").string(), w, h, plot));
+    ASSERT_TRUE(platform::ReadPngIndices((m_dir / "plain.png").string(), w, h, plain));
+    ASSERT_TRUE(platform::ReadPngIndices((m_dir / "plot.png").string(), w, h, plot));
     int added = 0;
     for (size_t i = 640 * 60; i < 640 * 300; ++i)
         added += static_cast<uint8_t>(plot[i]) == GetParam().colour && plain[i] != plot[i];
     EXPECT_GT(added, 300);
-    fs::remove_all(dir);
 }
 INSTANTIATE_TEST_SUITE_P(Demo, PlotsRun, testing::ValuesIn(PlotCases),
                          [](auto const& info) { return std::string(info.param.name); });
@@ -128,23 +111,17 @@ INSTANTIATE_TEST_SUITE_P(Demo, PlotsRun, testing::ValuesIn(PlotCases),
 
 namespace {
 
-TEST(HeadingRun, InputsHWritesTheOwnCourse) {
-    fs::path const dir = test_support::TestDir("heading_run_");
-    fs::copy(DEMO_HOME, dir / "home", fs::copy_options::recursive);
-    test_support::WriteFile(dir / "home" / "PORTS.CFG", "# no TNC\n");
-    test_support::WriteFile(dir / "keys.txt", "<wait 3> I H \"123M\" <Enter> <wait 1>\n");
-    auto const outcome = test_support::RunProgram(
-        VORN_BINARY,
-        {"--headless", "--home", "home", "--clock", "2024-05-18 16:00:00", "--keys", "keys.txt", "--run-for", "6",
-         "--dump-tables", "tables.txt"},
-        dir);
+using HeadingRun = test_support::DemoHomeRun;
+TEST_F(HeadingRun, InputsHWritesTheOwnCourse) {
+    test_support::WriteFile(m_dir / "home" / "PORTS.CFG", "# no TNC\n");
+    auto const outcome = VornKeys("home", "2024-05-18 16:00:00", "<wait 3> I H \"123M\" <Enter> <wait 1>\n", "6",
+                                  {"--dump-tables", "tables.txt"});
     ASSERT_EQ(outcome.exit_code, 0) << outcome.output;
-    std::string const tables = test_support::ReadFile(dir / "tables.txt");
+    std::string const tables = test_support::ReadFile(m_dir / "tables.txt");
     std::string const own = tables.substr(0, tables.find('\n'));
     // Columns 45-47 of the own record (after "P 0 "): the demo's variation is 0.
     ASSERT_GE(own.size(), 4u + 47u);
     EXPECT_EQ(own.substr(4 + 44, 3), "123") << own;
-    fs::remove_all(dir);
 }
 
 }  // namespace
@@ -153,25 +130,19 @@ namespace {
 
 // A Timesync request keeps its notice on the map's top row, boxed light green, at every
 // status refresh until the receiver's time arrives (here no receiver ever sends one).
-TEST(TimesyncRun, TheWaitingNoticeStaysUntilTheLock) {
-    fs::path const dir = test_support::TestDir("timesync_run_");
-    fs::copy(DEMO_HOME, dir / "home", fs::copy_options::recursive);
-    test_support::WriteFile(dir / "keys.txt", "<wait 3> <A-s> G T <wait 30>\n");
-    auto const outcome = test_support::RunProgram(
-        VORN_BINARY,
-        {"--headless", "--home", "home", "--clock", "2024-05-18 08:00:00", "--keys", "keys.txt", "--run-for", "20",
-         "--dump-screen", "s.txt", "--screenshot", "s.png"},
-        dir);
+using TimesyncRun = test_support::DemoHomeRun;
+TEST_F(TimesyncRun, TheWaitingNoticeStaysUntilTheLock) {
+    auto const outcome = VornKeys("home", "2024-05-18 08:00:00", "<wait 3> <A-s> G T <wait 30>\n", "20",
+                                  {"--dump-screen", "s.txt", "--screenshot", "s.png"});
     ASSERT_EQ(outcome.exit_code, 0) << outcome.output;
-    std::string const screen = test_support::ReadFile(dir / "s.txt");
+    std::string const screen = test_support::ReadFile(m_dir / "s.txt");
     EXPECT_EQ(screen.substr(0, screen.find('\n')).find("WAITING FOR NEXT GPS TIME..."), 17u) << screen;
     int w = 0, h = 0;
     std::string shot;
-    ASSERT_TRUE(platform::ReadPngIndices((dir / "s.png").string(), w, h, shot));
+    ASSERT_TRUE(platform::ReadPngIndices((m_dir / "s.png").string(), w, h, shot));
     int green = 0;
     for (size_t i = 0; i < 640 * 14; ++i) green += static_cast<uint8_t>(shot[i]) == platform::LightGreen;
     EXPECT_GT(green, 200);
-    fs::remove_all(dir);
 }
 
 }  // namespace
@@ -180,27 +151,23 @@ namespace {
 
 // GPS OPTNS NMEAlog opens the log and the mode line says so; a FILES save closes the
 // log, so the next NMEAlog opens a new one instead of closing it.
-TEST(NmeaLogRun, TheModeLineShowsAnOpenLogAndASaveClosesIt) {
-    fs::path const dir = test_support::TestDir("nmealog_run_");
-    fs::copy(DEMO_HOME, dir / "home", fs::copy_options::recursive);
-    test_support::WriteFile(dir / "keys.txt",
-                            "<wait 3> <A-s> G N <wait 8> <shot open> F S \"TEST\" <Enter> <wait 2> <A-s> G N "
-                            "<wait 1> <shot again> <wait 5>\n");
-    auto const outcome = test_support::RunProgram(
-        VORN_BINARY, {"--headless", "--home", "home", "--clock", "2024-05-18 08:00:00", "--keys", "keys.txt", "--run-for", "30"},
-        dir);
+using NmeaLogRun = test_support::DemoHomeRun;
+TEST_F(NmeaLogRun, TheModeLineShowsAnOpenLogAndASaveClosesIt) {
+    auto const outcome = VornKeys("home", "2024-05-18 08:00:00",
+                                  "<wait 3> <A-s> G N <wait 8> <shot open> F S \"TEST\" <Enter> <wait 2> <A-s> G N "
+                                  "<wait 1> <shot again> <wait 5>\n",
+                                  "30");
     ASSERT_EQ(outcome.exit_code, 0) << outcome.output;
-    auto rows = [&dir](char const* shot) {
-        std::istringstream screen(test_support::ReadFile(dir / (std::string(shot) + ".txt")));
+    auto rows = [this](char const* shot) {
+        std::istringstream screen(test_support::ReadFile(m_dir / (std::string(shot) + ".txt")));
         std::string row1, row2;
         std::getline(screen, row1);
         std::getline(screen, row2);
         return std::pair{row1, row2};
     };
     EXPECT_NE(rows("open").second.find("Mode is set to  NMEA LOG"), std::string::npos) << rows("open").second;
-    EXPECT_TRUE(fs::exists(dir / "home" / "BAKS" / "TEST.BK"));
+    EXPECT_TRUE(fs::exists(m_dir / "home" / "BAKS" / "TEST.BK"));
     EXPECT_NE(rows("again").first.find("OPENING NMEA FILE: logs\\NMEA"), std::string::npos) << rows("again").first;
-    fs::remove_all(dir);
 }
 
 }  // namespace

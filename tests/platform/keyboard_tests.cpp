@@ -176,6 +176,24 @@ TEST(KeyScript, AHostileTokenIsEscapedAndCutInItsMessage) {
     }
 }
 
+TEST(EditAnswer, BackspaceEscapeAndPrintableKeys) {
+    struct Case {
+        std::string_view before;
+        char key;
+        std::string_view after;
+    } const cases[] = {
+        {"AB", 'c', "ABc"},    {"AB", ' ', "AB "}, {"AB", 8, "A"},  {"", 8, ""},
+        {"AB", 27, ""},        {"AB", 127, "AB"},  {"AB", 9, "AB"}, {"AB", '\r', "AB"},
+        {"AB", '\xe9', "AB\xe9"},                 // high characters are typed too
+        {"ABCD", 'E', "ABCD"},                     // at the longest answer
+    };
+    for (Case const& c : cases) {
+        std::string answer(c.before);
+        EditAnswer(answer, c.key, 4);
+        EXPECT_EQ(answer, c.after) << c.before << " + " << int(c.key);
+    }
+}
+
 TEST(QueueKeyboard, FirstInFirstOut) {
     QueueKeyboard keys;
     keys.Push("a");

@@ -13,8 +13,6 @@ namespace station::core {
 namespace {
 
 constexpr char Enter = '\r';
-constexpr char Backspace = 8;
-constexpr char Escape = 27;
 
 struct Tone {
     double freq_hz;
@@ -140,13 +138,7 @@ std::string Console::ReadAnswer(int row, int col, Answer kind) {
         char const ch = key[0];
         if (ch == Enter) break;
         if (kind == Answer::Field && ch == ',') break;
-        if (ch == Backspace) {
-            if (!answer.empty()) answer.pop_back();
-        } else if (ch == Escape) {
-            answer.clear();
-        } else if (static_cast<unsigned char>(ch) >= 32 && ch != 127 && answer.size() < LongestAnswer) {
-            answer += ch;
-        }
+        platform::EditAnswer(answer, ch, LongestAnswer);
         echo();
     }
     int const room = platform::Screen::Columns - col + 1;

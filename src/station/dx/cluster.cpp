@@ -64,6 +64,7 @@ std::string PrefixKey(std::string_view call) {
 
 void PrefixTable::load() {
     m_loaded = true;
+    if (before_open) before_open(PrefixFile);
     platform::LineReader reader(m_home.Resolve(PrefixFile));
     std::string line;
     while (m_count < PrefixRecords && reader.Next(line)) {

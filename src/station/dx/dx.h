@@ -39,6 +39,8 @@ public:
     // Every record, for the map's prefix display.
     std::array<PrefixRecord, PrefixRecords> const& Records();
     int Count();
+    // Told the file's name before it is opened, so that a failure names it.
+    std::function<void(std::string_view name)> before_open;
 
 private:
     void load();

@@ -133,7 +133,8 @@ void Tables::swap_stations(int a, int b) {
 
 bool Tables::StoreRecord(int index, StationRecord const& record) {
     if (index < 0 || index >= StationSlots()) return false;
-    if (record.Get(station_field::TypeToPosition).find_first_of("%&") != std::string_view::npos) return false;
+    std::string_view const head = record.Get(station_field::TypeToPosition);
+    if (std::any_of(head.begin(), head.end(), [](char c) { return c == '%' || c == '&'; })) return false;
 
     StationRecord& stored = Station(index);
     // About 80 yards normally; about 30 feet with the position filter, which also

@@ -70,11 +70,13 @@ void WeatherCommands::nws_menu() {
         bottom_notice(LoadingStations);
         NwsWindow const window = hooks.view ? hooks.view() : NwsWindow{m_settings.map_lat_deg, m_settings.map_lon_deg,
                                                                         m_settings.map_range_miles};
+        if (hooks.before_open) hooks.before_open(NwsPositionsFile);
         LoadNwsStations(m_home, window, m_tables.clock_texts, m_tables, k == 'A' ? NwsLoad::Add : NwsLoad::Show);
         m_console.ClearRow(m_console.BottomRow());
     } else if (k == 'L') {
         std::string const name(common::Trim(m_console.AskLine(DataFileQuestion)));
         bottom_notice(ParsingData);
+        if (hooks.before_open) hooks.before_open(name.empty() ? NwsDataFile : std::string_view(name));
         LoadNwsObservations(m_home, name, m_tables);
         m_console.ClearRow(m_console.BottomRow());
     }

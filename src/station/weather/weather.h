@@ -163,6 +163,7 @@ struct CommandHooks {
     std::function<void()> redraw_status_line;
     std::function<void()> send_query;                       // Q: "?WX?"
     std::function<void()> clear_alarm;                      // CLEAR-alarm: the station alarm's own state
+    std::function<void(std::string_view name)> before_open; // a file about to be read, so a failure names it
 };
 
 // The weather menu (W), the next weather station (N) and the read-outs, over the

@@ -1,26 +1,13 @@
 #pragma once
 
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
+#include <string_view>
 
 #include "../console_rig.h"
 #include "platform/files.h"
 #include "station/table/station_table.h"
 
 namespace station::weather::testing_support {
-
-namespace fs = std::filesystem;
-
-inline fs::path FreshDir(std::string const& name) {
-    std::string base = "vorn_weather_";
-    base.append(std::to_string(getpid()));
-    fs::path dir = fs::temp_directory_path() / base / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
 
 // A console over fakes at noon on 14 May, answers typed in advance, and the tables.
 struct WeatherRig : test_support::ConsoleParts {
