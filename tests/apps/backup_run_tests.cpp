@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "demo_home_run.h"
+#include "../platform/demo_home_run.h"
 
 // Whole runs on the demo home: the backup written when quitting through the keys and
 // loaded by the next start with /B, a save under a name of its own with the track

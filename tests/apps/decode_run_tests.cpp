@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "../platform/program_run.h"
-#include "demo_home_run.h"
+#include "../platform/demo_home_run.h"
 
 // --decode: a capture through the receive and decode path at once, checked against
 // the same capture played by the replay TNC in an ordinary run.

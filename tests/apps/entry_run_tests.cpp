@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "demo_home_run.h"
+#include "../platform/demo_home_run.h"
 
 // Whole runs on the demo home: an object entered through the keys at a position east
 // of the heard stations, with a symbol from the menus, sent at once and then on the

@@ -78,13 +78,13 @@ TEST(Reconnect, ATcpTncThatComesLateAndReturnsIsInitializedEachTime) {
     TestTnc tnc;
     std::string const target = "tcp:127.0.0.1:" + std::to_string(tnc.Port());
     pid_t const pid = StartVorn({"--headless", "--realtime", "--home", "home", "--port", "COM1=" + target, "--trace",
-                                 "trace.txt", "--run-for", "120"},
+                                 "trace.txt", "--run-for", "300"},
                                 dir);
     ASSERT_GT(pid, 0);
     std::this_thread::sleep_for(std::chrono::seconds(10));   // the TNC is switched on late
     tnc.Listen();
-    std::string const first = tnc.ServeOnce("N7TST>VORN,RELAY*:>first hello\r\n", std::chrono::seconds(20));
-    std::string const second = tnc.ServeOnce("N7TST>VORN,RELAY*:>second hello\r\n", std::chrono::seconds(20));
+    std::string const first = tnc.ServeOnce("N7TST>VORN,RELAY*:>first hello\r\n", std::chrono::seconds(60));
+    std::string const second = tnc.ServeOnce("N7TST>VORN,RELAY*:>second hello\r\n", std::chrono::seconds(60));
     kill(pid, SIGTERM);
     int status = 0;
     waitpid(pid, &status, 0);

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "demo_home_run.h"
+#include "../platform/demo_home_run.h"
 
 // Whole runs that must end: any run length, any capture, any talkative TNC.
 

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "platform/png.h"
-#include "demo_home_run.h"
+#include "../platform/demo_home_run.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "platform/png.h"
 #include "platform/screen.h"
-#include "demo_home_run.h"
+#include "../platform/demo_home_run.h"
 
 // <shot NAME> in a key script: the screen as it stands while a menu waits.
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "demo_home_run.h"
+#include "../platform/demo_home_run.h"
 #include "platform/png.h"
 #include "station/map/view.h"
 #include "station/symbols/drw_unit.h"

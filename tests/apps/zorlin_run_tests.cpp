@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "demo_home_run.h"
+#include "../platform/demo_home_run.h"
 #include "formats/lines.h"
 #include "formats/map_file.h"
 #include "platform/png.h"

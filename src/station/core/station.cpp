@@ -72,6 +72,11 @@ Machine MachineOf(platform::Devices& d) {
     };
 }
 
+platform::Block DrawCursorImage(platform::Screen& screen) {
+    screen.Circle({4, 3}, 4, platform::Yellow);
+    return screen.GetBlock({0, 0}, {8, 6});
+}
+
 Station::Station(Machine m)
     : machine(std::move(m)),
       // After a quit request no wait for a key is kept, but the TNC's pacing waits
@@ -292,8 +297,7 @@ void Station::StartUp() {
     run.page_switching = screen.DrawPage() == 1 && screen.ShownPage() == 1;
     screen.SetPages(0, 0);
     run.mouse_present = machine.mouse.Reset();
-    screen.Circle({4, 3}, 4, platform::Yellow);
-    cursor_image = screen.GetBlock({0, 0}, {8, 6});
+    cursor_image = DrawCursorImage(screen);
     screen.Clear();
 
     // 8: start-up settings.

@@ -49,6 +49,10 @@ struct Machine {
 };
 Machine MachineOf(platform::Devices& devices);
 
+// The map cursor as start-up makes it: a yellow ring drawn in the screen's top-left
+// corner and taken as a 9 x 7 block; the caller clears the screen after.
+platform::Block DrawCursorImage(platform::Screen& screen);
+
 // Timers of the loop, all seconds since midnight.
 struct LoopTimers {
     float housekeeping_base_s = 0;

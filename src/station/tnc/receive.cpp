@@ -84,7 +84,7 @@ bool ReceiveReady(TncChannel& tnc) {
 
 void ReceiveStep(TncChannel& tnc, ReceiveBook& book, PendingUpdate& pending, ReceiveHooks const& hooks,
                  RunTrace& trace, platform::Clock& clock) {
-    double const entered = clock.Uptime();
+    double entered = clock.Uptime();
     // Lines that arrived in one read with the line before are cut without waiting
     // for more characters, so a frame heard on a quiet channel is shown at once.
     // Once the run is over nothing more is read: the main loop ends at its next test.
@@ -96,7 +96,15 @@ void ReceiveStep(TncChannel& tnc, ReceiveBook& book, PendingUpdate& pending, Rec
         book.last_receive_s = clock.Now();
         // Nothing to decode: a silent channel's time-out, bare line ends, or a read
         // cut short by the end of the run.
-        if (!line.empty()) decode_line(std::move(line), book, pending, hooks, trace);
+        if (!line.empty()) {
+            double const decoding = clock.Uptime();
+            decode_line(std::move(line), book, pending, hooks, trace);
+            // A Morse announcement or a dialogue that decoding started is not the TNC
+            // talking: the lines heard meanwhile are read in this step, before the TNC
+            // commands of a housekeeping pass read them as their answers and lose them.
+            double const spent = clock.Uptime() - decoding;
+            if (spent > ReceiveSlice_s) entered += spent;
+        }
         // A TNC that never stops talking still leaves the keyboard its turn.
         if (clock.Uptime() - entered > ReceiveSlice_s) break;
     }

@@ -11,8 +11,8 @@
 namespace station::core {
 namespace {
 
-using testing_support::FreshDir;
-using testing_support::WriteText;
+using test_support::TestDir;
+using test_support::WriteFile;
 
 // Every item away from its default, so that a dropped or swapped item shows.
 Settings Sample() {
@@ -126,7 +126,7 @@ TEST(ConfigFile, WrittenAndReadBackGivesTheSameSettings) {
     Settings original = Sample();
     original.own_record.Put({11, 6}, "151617");
     original.weather_flag = -1;   // written, not read back
-    auto const dir = FreshDir("roundtrip");
+    auto const dir = TestDir("roundtrip");
     WriteConfig(dir / "CFIG73c.VRN", original);
 
     Settings back;
@@ -270,7 +270,7 @@ TEST(ConfigFile, InputFlagsFollowTheConfiguredDevices) {
 }
 
 TEST(ConfigFile, MissingFileIsFileNotFound) {
-    auto const dir = FreshDir("missing");
+    auto const dir = TestDir("missing");
     Settings s;
     try {
         ReadConfig(dir / "CFIG73c.VRN", s, "000000");
@@ -402,7 +402,7 @@ Settings DemoSettings() {
 TEST(DemoHome, ConfigurationIsWhatSaveWrites) {
     std::filesystem::path const file = std::filesystem::path(SOURCE_ROOT) / "demo" / "CFIG73c.VRN";
     if (std::getenv("UPDATE_GOLDEN")) WriteConfig(file, DemoSettings());
-    auto const dir = FreshDir("demo");
+    auto const dir = TestDir("demo");
     WriteConfig(dir / "expected", DemoSettings());
     std::ifstream a(file, std::ios::binary), b(dir / "expected", std::ios::binary);
     std::string const have{std::istreambuf_iterator<char>(a), {}};

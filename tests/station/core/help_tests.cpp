@@ -18,7 +18,7 @@ namespace {
 using platform::ExtendedKey;
 using testing_support::KeysRig;
 using testing_support::Watched;
-using testing_support::WriteText;
+using test_support::WriteFile;
 namespace scan = platform::scan;
 
 // A text file of numbered lines "line 1" .. "line n", CR LF ended.
@@ -31,7 +31,7 @@ std::string numbered(int n, std::string const& prefix = "line ") {
 void put(KeysRig& k, std::string const& relative, std::string const& text) {
     auto const path = k.rig.home_dir / relative;
     std::filesystem::create_directories(path.parent_path());
-    WriteText(path, text);
+    WriteFile(path, text);
 }
 
 std::string trimmed_row(KeysRig& k, int row) { return std::string(common::TrimRight(k.Row(row))); }
@@ -93,7 +93,7 @@ TEST(ShowFile, DownShowsOneMoreLineAndTheFooterStaysWhilePaging) {
 TEST(ShowFile, FirstPageWithItsFooterWhileWaiting) {
     Watched w("show_footer");
     std::filesystem::create_directories(w.rig.home_dir / "README");
-    WriteText(w.rig.home_dir / "README" / "LONG.TXT", numbered(100));
+    WriteFile(w.rig.home_dir / "README" / "LONG.TXT", numbered(100));
     std::vector<std::string> rows;
     w.AtFirstRead([&] {
         for (int row = 1; row <= 25; ++row) rows.push_back(w.rig.Row(row));
@@ -255,8 +255,8 @@ TEST(HelpsMenu, OtherEntries) {
 TEST(HelpsMenu, SimplifiedHelpFramesHelpnewThenShowsTheSummaryFile) {
     Watched w("helps_new");
     std::filesystem::create_directories(w.rig.home_dir / "SYSTEM");
-    WriteText(w.rig.home_dir / "SYSTEM" / "HELPNEW.sys", "\r\n\r\n\r\n  first steps\r\n");
-    WriteText(w.rig.home_dir / "SYSTEM" / "SUMMARY.sys", "summary of keys\r\n");
+    WriteFile(w.rig.home_dir / "SYSTEM" / "HELPNEW.sys", "\r\n\r\n\r\n  first steps\r\n");
+    WriteFile(w.rig.home_dir / "SYSTEM" / "SUMMARY.sys", "summary of keys\r\n");
     std::vector<std::string> rows;
     uint8_t header = 0;
     std::string screen_name;

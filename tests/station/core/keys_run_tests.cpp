@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../../platform/program_run.h"
+#include "../../platform/demo_home_run.h"
 
 // Whole runs of vorn on a copy of the demo home, driven by key scripts: the screens
 // of the command keys and help as the harness dumps them, and the tones it recorded.
@@ -27,12 +27,10 @@ std::vector<std::string> lines_of(std::string const& text) {
     return lines;
 }
 
-class KeysRun : public testing::Test {
+class KeysRun : public test_support::DemoHomeRun {
 protected:
-    void SetUp() override {
-        m_dir = test_support::TestDir("keys_run_");
-        fs::copy(DEMO_HOME, m_dir / "demo", fs::copy_options::recursive);
-    }
+    std::string Prefix() const override { return "keys_run_"; }
+    std::string HomeName() const override { return "demo"; }
 
     // The demo's TNC port switched off, for a screen compared whole: no heard packet,
     // own report, status redraw or time-to-go display writes over it.
@@ -63,7 +61,6 @@ protected:
     std::vector<std::string> Tones() { return lines_of(ReadFile(m_dir / "tones.txt")); }
     std::string Dump() { return ReadFile(m_dir / "screen.txt"); }
 
-    fs::path m_dir;
     std::string m_output;
     int m_exit = -1;
 };

@@ -6,6 +6,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "../../platform/program_run.h"
 #include "../console_rig.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
@@ -22,24 +23,11 @@ namespace station::core::testing_support {
 
 namespace fs = std::filesystem;
 
-// A fresh directory per test for a station home.
-inline fs::path FreshDir(std::string const& name) {
-    fs::path dir = fs::temp_directory_path() / ("vorn_core_" + std::to_string(getpid())) / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-inline void WriteText(fs::path const& path, std::string const& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
-
 // Fake devices for the station: a virtual clock at noon, keys the test pushes or a
 // key script, a TNC the test feeds, and a run that ends after run_for_s.
 struct Rig {
     explicit Rig(std::string const& name, double run_for_s = 60)
-        : home_dir(FreshDir(name)), home(home_dir), run_for(run_for_s) {}
+        : home_dir(test_support::TestDir(name)), home(home_dir), run_for(run_for_s) {}
 
     // A station on these devices; ports open as the fake TNC (COM1) or fail.
     std::unique_ptr<Station> MakeStation(std::vector<std::string> args = {}) {

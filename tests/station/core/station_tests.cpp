@@ -11,7 +11,7 @@ namespace station::core {
 namespace {
 
 using testing_support::Rig;
-using testing_support::WriteText;
+using test_support::WriteFile;
 
 // A configured station: N0CALL with its TNC on COM1 at 4800.
 Settings Configured() {
@@ -267,7 +267,7 @@ TEST(MainLoop, PromptHeldOpenWhileTheReplayTncFloodsReportsTheOverflowOnce) {
     std::string capture = "# a busy channel: every line at once, far more than the receive buffer holds\n";
     for (int i = 0; i < 600; ++i) capture += "N0CALL-" + std::to_string(i % 10) + ">VORN,WIDE2-2:>busy channel line " + std::to_string(i) + "\n";
     capture += "# heard after the prompt was answered\n[+90] N0CALL>VORN:>after the prompt\n";
-    WriteText(rig.home_dir / "flood.cap", capture);
+    WriteFile(rig.home_dir / "flood.cap", capture);
     rig.port_map_lines = {"COM1=replay:" + (rig.home_dir / "flood.cap").string()};
     Configure(rig, Configured());
     rig.Script("<wait 60> <Enter>");

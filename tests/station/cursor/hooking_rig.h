@@ -8,6 +8,7 @@
 
 #include "../console_rig.h"
 #include "common/fixed_record.h"
+#include "station/core/station.h"
 #include "station/cursor/cursor.h"
 #include "station/decode/decode.h"
 #include "station/decode/messages.h"
@@ -31,8 +32,7 @@ protected:
     HookingRig()
         : ConsoleParts(platform::CivilMicros(2024, 5, 14, 13, 5, 0)), tables(settings), ctx(settings, tables, clock),
           messages(ctx), lists(console, settings, run, tables, messages, view_ring) {
-        screen.Circle({4, 3}, 4, platform::Yellow);
-        image = screen.GetBlock({0, 0}, {8, 6});
+        image = station::core::DrawCursorImage(screen);
         screen.Clear();
         station::map::SetView(view, 45, 123, 32);
         view.cursor = view.Centre();

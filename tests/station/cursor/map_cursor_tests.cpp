@@ -7,6 +7,7 @@
 #include "common/fixed_record.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "station/core/station.h"
 #include "station/cursor/cursor.h"
 
 namespace {
@@ -19,8 +20,7 @@ using station::cursor::MapCursor;
 class CursorRig : public testing::Test {
 protected:
     CursorRig() {
-        screen.Circle({4, 3}, 4, platform::Yellow);
-        image = screen.GetBlock({0, 0}, {8, 6});
+        image = station::core::DrawCursorImage(screen);
         screen.Clear();
         station::map::SetView(view, 45, 122, 32);
         view.cursor = view.Centre();

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../../platform/program_run.h"
+#include "../../platform/demo_home_run.h"
 #include "platform/png.h"
 
 // Whole runs of the station program with a DF unit on the second port (a play
@@ -28,27 +28,17 @@ std::string line_of(std::string const& text, std::string const& prefix) {
     return {};
 }
 
-class DfRun : public testing::Test {
+class DfRun : public test_support::DemoHomeRun {
 protected:
+    std::string Prefix() const override { return "df_run_"; }
     void SetUp() override {
-        m_dir = test_support::TestDir("df_run_");
-        fs::copy(DEMO_HOME, m_dir / "home", fs::copy_options::recursive);
+        DemoHomeRun::SetUp();
         for (char const* f : {"doppler.txt", "crossing.cap", "parallel.cap"}) fs::copy(Data + "/" + f, m_dir / f);
         std::ofstream(m_dir / "quiet.cap") << "# nothing on the channel\n";
     }
     // A Doppler Systems unit on COM2 at 2400 baud, read every 10 s, reported every 20 s.
     void ConfigureDfUnit() {
-        fs::path const cfig = m_dir / "home" / "CFIG73c.VRN";
-        std::istringstream in(ReadFile(cfig));
-        std::string text, line;
-        for (int number = 1; std::getline(in, line); ++number) {
-            if (number == 11) line = "0,\"COM2:\"\r";
-            if (number == 12) line = "0,0,\"2400\"\r";
-            if (number == 14) line = "99,0\r";
-            if (number == 17) line = "10,20\r";
-            text += line + "\n";
-        }
-        test_support::WriteFile(cfig, text);
+        ReplaceConfigLines({{11, "0,\"COM2:\""}, {12, "0,0,\"2400\""}, {14, "99,0"}, {17, "10,20"}});
     }
     Outcome Run(std::vector<std::string> const& ports, std::string const& keys, std::string const& run_for) {
         test_support::WriteFile(m_dir / "keys.txt", keys + "\n");
@@ -71,7 +61,6 @@ protected:
             for (int x = 0; x < width; ++x) n += static_cast<uint8_t>(pixels[static_cast<size_t>(y * width + x)]) == colour;
         return n;
     }
-    fs::path m_dir;
 };
 
 // The unit says 135 degrees relative; the vehicle heading entered by hand is 90.

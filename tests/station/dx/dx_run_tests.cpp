@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../../platform/program_run.h"
+#include "../../platform/demo_home_run.h"
 
 // Whole runs of the station on the demo home: telemetry and grid squares on the replay
 // TNC (data/run_reports), and a DX cluster in DX-cluster mode (data/run_dx: spots by
@@ -16,34 +16,22 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::Outcome;
-using test_support::ReadFile;
 
-class ReportsRun : public testing::Test {
+// One run a test: the fixture's files over the demo home.
+class ReportsRun : public test_support::DemoHomeRun {
 protected:
+    std::string Prefix() const override { return "dx_run_"; }
     Outcome Run(std::string_view fixture, std::string const& keys, double seconds) {
-        m_dir = test_support::TestDir("dx_run_");
-        fs::copy(DEMO_HOME, m_dir / "home", fs::copy_options::recursive);
         fs::copy(fs::path(TEST_DATA_DIR) / fixture, m_dir / "home",
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        test_support::WriteFile(m_dir / "keys.txt", keys);
-        return test_support::RunProgram(VORN_BINARY,
-                                        {"--headless", "--home", "home", "--clock", "2024-05-14 12:00:00", "--run-for",
-                                         std::to_string(seconds), "--keys", "keys.txt", "--dump-tables", "tables.txt",
-                                         "--dump-screen", "screen.txt", "--trace", "trace.txt"},
-                                        m_dir);
+        return VornKeys("home", "2024-05-14 12:00:00", keys, std::to_string(seconds),
+                        {"--dump-tables", "tables.txt", "--dump-screen", "screen.txt", "--trace", "trace.txt"});
     }
-    std::vector<std::string> Lines(std::string_view file) const {
-        std::vector<std::string> out;
-        std::istringstream in(ReadFile(m_dir / file));
-        for (std::string line; std::getline(in, line);) out.push_back(line);
-        return out;
-    }
-    std::string Line(std::string_view file, std::string_view start) const {
+    std::string Line(std::string const& file, std::string_view start) const {
         for (std::string const& line : Lines(file))
             if (line.rfind(start, 0) == 0) return line;
         return {};
     }
-    fs::path m_dir;
 };
 
 TEST_F(ReportsRun, GridSquaresAndTelemetry) {

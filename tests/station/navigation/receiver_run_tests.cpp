@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../../platform/program_run.h"
+#include "../../platform/demo_home_run.h"
 #include "platform/png.h"
 #include "platform/screen.h"
 
@@ -61,11 +61,11 @@ std::string own_record(fs::path const& tables) {
     return {};
 }
 
-class ReceiverRun : public testing::Test {
+class ReceiverRun : public test_support::DemoHomeRun {
 protected:
+    std::string Prefix() const override { return "receiver_run_"; }
     void SetUp() override {
-        m_dir = test_support::TestDir("receiver_run_");
-        fs::copy(DEMO_HOME, m_dir / "home", fs::copy_options::recursive);
+        DemoHomeRun::SetUp();
         fs::copy(Data + "/receiver.nmea", m_dir / "receiver.nmea");
         fs::copy(Data + "/single_port.cap", m_dir / "single_port.cap");
         std::ofstream(m_dir / "quiet.cap") << "# nothing on the channel\n";
@@ -73,17 +73,7 @@ protected:
     // The demo configuration with its device lines (11, 12) and periods (17) replaced.
     void Configure(std::string const& device, std::string const& sharing, std::string const& periods,
                    std::string const& dgps_arnav = "0,0") {
-        fs::path const cfig = m_dir / "home" / "CFIG73c.VRN";
-        std::istringstream in(ReadFile(cfig));
-        std::string text, line;
-        for (int number = 1; std::getline(in, line); ++number) {
-            if (number == 11) line = device + "\r";
-            if (number == 12) line = sharing + "\r";
-            if (number == 17) line = periods + "\r";
-            if (number == 18) line = dgps_arnav + "\r";
-            text += line + "\n";
-        }
-        test_support::WriteFile(cfig, text);
+        ReplaceConfigLines({{11, device}, {12, sharing}, {17, periods}, {18, dgps_arnav}});
     }
     Outcome Run(std::vector<std::string> ports, std::string const& run_for) {
         std::vector<std::string> args{"--headless", "--home", "home", "--clock", "2024-05-14 12:00:00", "--run-for",
@@ -95,7 +85,6 @@ protected:
         }
         return test_support::RunProgram(VORN_BINARY, args, m_dir);
     }
-    fs::path m_dir;
 };
 
 // The receiver has no fix for 20 s, rests at 4456.40N until 60 s, then goes north at
@@ -238,23 +227,21 @@ namespace {
 
 // A heard LORAN fix names its source in the tag shown with the packet; a GPS fix heard
 // the same way keeps the tag of its step.
-TEST(LoranRun, AHeardLoranFixIsTaggedWithItsSource) {
-    fs::path const dir = test_support::TestDir("loran_run_");
-    fs::copy(DEMO_HOME, dir / "home", fs::copy_options::recursive);
-    test_support::WriteFile(dir / "lor.cap",
+using LoranRun = test_support::DemoHomeRun;
+TEST_F(LoranRun, AHeardLoranFixIsTaggedWithItsSource) {
+    test_support::WriteFile(m_dir / "lor.cap",
                             "[+5] W7LOR>VORN,WIDE*:$LCGLL,4530.00,N,12240.00,W,120000,A*24\n"
                             "[+6] W7GPS>VORN,WIDE*:$GPGLL,4530.00,N,12240.00,W,120000,A*3F\n");
     Outcome const r = test_support::RunProgram(
         VORN_BINARY,
         {"--headless", "--home", "home", "--clock", "2024-05-14 12:00:00", "--port", "COM1=replay:lor.cap",
          "--run-for", "30", "--trace", "t.txt", "--dump-tables", "d.txt"},
-        dir);
+        m_dir);
     ASSERT_EQ(r.exit_code, 0) << r.output;
-    std::string const trace = ReadFile(dir / "t.txt");
+    std::string const trace = ReadFile(m_dir / "t.txt");
     EXPECT_NE(trace.find("LOR:\tW7LOR>VORN"), std::string::npos) << trace;
     EXPECT_EQ(trace.find("LOR:\tW7GPS>VORN"), std::string::npos) << trace;
-    EXPECT_NE(ReadFile(dir / "d.txt").find("4530.00N/12240.00W/GLL/NUL/raw*/Last LOR fix"), std::string::npos);
-    fs::remove_all(dir);
+    EXPECT_NE(ReadFile(m_dir / "d.txt").find("4530.00N/12240.00W/GLL/NUL/raw*/Last LOR fix"), std::string::npos);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../../platform/program_run.h"
+#include "../../platform/demo_home_run.h"
 #include "../tnc/transcript_reader.h"
 #include "station/core/config_file.h"
 #include "station/settings/settings.h"
@@ -23,14 +23,14 @@ using station::tnc::testing_support::ReadTranscript;
 using test_support::Outcome;
 using test_support::ReadFile;
 
-class SetupRun : public testing::Test {
+class SetupRun : public test_support::DemoHomeRun {
 protected:
+    std::string Prefix() const override { return "setup_run_"; }
+    std::string HomeName() const override { return "demo"; }
     void SetUp() override {
-        m_dir = test_support::TestDir("setup_run_");
-        fs::copy(DEMO_HOME, m_dir / "demo", fs::copy_options::recursive);
+        DemoHomeRun::SetUp();
         std::ofstream(m_dir / "quiet.cap") << "# nothing else on the channel\n";
     }
-    void TearDown() override { fs::remove_all(m_dir); }
 
     Outcome Run(std::string const& keys, std::string const& run_for, std::string const& capture = "quiet.cap") {
         std::ofstream(m_dir / "keys.txt") << keys << "\n";
@@ -41,7 +41,6 @@ protected:
                                          "screen.txt"},
                                         m_dir);
     }
-    fs::path m_dir;
 };
 
 struct Tone {

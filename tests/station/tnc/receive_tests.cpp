@@ -82,6 +82,25 @@ TEST(ReceiveStep, LeavesANeverEndingLinkAfterASliceOfLines) {
     EXPECT_EQ(r.decoded.back(), "N0CALL>VORN:again");
 }
 
+// Decoding that holds the loop longer than the slice (a Morse announcement of a new
+// station) does not end the step: the lines that came in meanwhile are decoded before
+// the loop goes on to a housekeeping pass, whose TNC commands would read them away.
+TEST(ReceiveStep, LinesHeardDuringALongAnnouncementAreReadInTheSameStep) {
+    Receiver r;
+    auto* port = r.Attach(std::make_unique<platform::FakeSerialPort>());
+    r.hooks.do_rcv_pkt = [&r, port](std::string const& line) {
+        r.decoded.push_back(line);
+        if (r.decoded.size() == 1) {
+            r.clock.Wait(7);   // the announcement
+            port->Feed("K7AAA>VORN:two\r\nK7AAA>VORN:three\r\n");
+        }
+        return ReceiveOutcome{};
+    };
+    port->Feed("K7AAA>VORN:one\r\n");
+    r.Step();
+    EXPECT_EQ(r.decoded, (std::vector<std::string>{"K7AAA>VORN:one", "K7AAA>VORN:two", "K7AAA>VORN:three"}));
+}
+
 TEST(ReceiveStep, ReadsNothingOnceTheRunIsOver) {
     bool over = false;
     platform::VirtualClock clock{2024, 5, 1, 12, 0, 0};

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "../../platform/program_run.h"
+#include "../../platform/demo_home_run.h"
 #include "../tnc/transcript_reader.h"
 
 // Whole runs of the station program on the demo home with the replay TNC: what went
@@ -33,14 +33,14 @@ std::vector<SentWrite> transcript(fs::path const& path, std::string_view port = 
     return out;
 }
 
-class TransmitRun : public testing::Test {
+class TransmitRun : public test_support::DemoHomeRun {
 protected:
+    std::string Prefix() const override { return "transmit_run_"; }
+    std::string HomeName() const override { return "demo"; }
     void SetUp() override {
-        m_dir = test_support::TestDir("transmit_run_");
-        fs::copy(DEMO_HOME, m_dir / "demo", fs::copy_options::recursive);
+        DemoHomeRun::SetUp();
         std::ofstream(m_dir / "quiet.cap") << "# nothing else on the channel\n";
     }
-    fs::path m_dir;
 };
 
 // The replay TNC, and its KISS form behind the stand-in for a TNC-2: the schedule and

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../../platform/program_run.h"
+#include "../../platform/demo_home_run.h"
 #include "../tnc/transcript_reader.h"
 
 // A whole run of the station on the demo home with a weather station on COM2 (the
@@ -30,11 +30,11 @@ struct Report {
     std::string text;
 };
 
-class WeatherRun : public testing::Test {
+class WeatherRun : public test_support::DemoHomeRun {
 protected:
+    std::string Prefix() const override { return "weather_run_"; }
     void SetUp() override {
-        m_dir = test_support::TestDir("weather_run_");
-        fs::copy(DEMO_HOME, m_dir / "home", fs::copy_options::recursive);
+        DemoHomeRun::SetUp();
         fs::copy(TEST_DATA_DIR "/run", m_dir / "home", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
     Outcome Run(double seconds, std::string const& keys = {}) {
@@ -47,12 +47,6 @@ protected:
             args.insert(args.end(), {"--keys", "keys.txt"});
         }
         return test_support::RunProgram(VORN_BINARY, args, m_dir);
-    }
-    std::vector<std::string> ScreenRows() const {
-        std::vector<std::string> rows;
-        std::istringstream in(ReadFile(m_dir / "screen.txt"));
-        for (std::string line; std::getline(in, line);) rows.push_back(line);
-        return rows;
     }
     // The own position reports, in order, with their time from the start.
     std::vector<Report> PositionReports() const {
@@ -77,7 +71,6 @@ protected:
             if (hz == 2000) out.push_back(at);
         return out;
     }
-    fs::path m_dir;
 };
 
 TEST_F(WeatherRun, TheStationsDataBecomeTheOwnWeatherReport) {
@@ -143,7 +136,7 @@ TEST_F(WeatherRun, NextWeatherStationShowsEachInTurn) {
     // The own station first (its weather station made it one), then W7ABC.
     Outcome const r = Run(75, "<wait 70> N <wait 1> N");
     ASSERT_EQ(r.exit_code, 0) << r.output;
-    std::vector<std::string> const rows = ScreenRows();
+    std::vector<std::string> const rows = Lines("screen.txt");
     ASSERT_EQ(rows.size(), 25u);
     EXPECT_EQ(rows[0].substr(17, 26), "W7ABC    270:10 MPH 095\xF8" "F ");
     EXPECT_EQ(rows[21], " Cursr@ W7ABC");

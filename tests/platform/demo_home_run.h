@@ -3,24 +3,26 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "../platform/program_run.h"
+#include "program_run.h"
 
 namespace test_support {
 
-// A fresh directory holding a copy of the demo home as "home", so that nothing a
-// run writes lands in the source tree.
+// A fresh directory holding a copy of the demo home as "home" (or HomeName()), so
+// that nothing a run writes lands in the source tree.
 class DemoHomeRun : public testing::Test {
 protected:
     void SetUp() override {
         m_dir = TestDir(Prefix());
-        std::filesystem::copy(DEMO_HOME, m_dir / "home", std::filesystem::copy_options::recursive);
+        std::filesystem::copy(DEMO_HOME, m_dir / HomeName(), std::filesystem::copy_options::recursive);
     }
     void TearDown() override { std::filesystem::remove_all(m_dir); }
     virtual std::string Prefix() const { return "run_"; }
+    virtual std::string HomeName() const { return "home"; }
 
     // The station program, headless, on a home in this directory ("home" or a copy of
     // it) with a key script, on the virtual clock from clock.
@@ -31,6 +33,19 @@ protected:
                                       "--keys",     "keys.txt", "--run-for", run_for};
         args.insert(args.end(), extra.begin(), extra.end());
         return RunProgram(VORN_BINARY, args, m_dir);
+    }
+    // The demo configuration with whole lines replaced, by their 1-based number; each
+    // keeps the file's CR LF.
+    void ReplaceConfigLines(std::map<int, std::string> const& lines) {
+        std::filesystem::path const cfig = m_dir / HomeName() / "CFIG73c.VRN";
+        std::istringstream in(ReadFile(cfig));
+        std::string text, line;
+        for (int number = 1; std::getline(in, line); ++number) {
+            auto const replaced = lines.find(number);
+            if (replaced != lines.end()) line = replaced->second + "\r";
+            text += line + "\n";
+        }
+        WriteFile(cfig, text);
     }
     // The lines of a file the run wrote.
     std::vector<std::string> Lines(std::string const& name) const {
