@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -22,6 +23,8 @@ void check(bool ok) {
 
 std::string const& file_path() {
     static std::string const path = "/tmp/ports_fuzz_" + std::to_string(getpid()) + ".cfg";
+    static bool const removed_at_exit = std::atexit([] { std::remove(path.c_str()); }) == 0;
+    (void)removed_at_exit;
     return path;
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -23,6 +24,8 @@ using namespace platform;
 
 std::string const& capture_path() {
     static std::string const path = "/tmp/replay_fuzz_" + std::to_string(getpid()) + ".cap";
+    static bool const removed_at_exit = std::atexit([] { std::remove(path.c_str()); }) == 0;
+    (void)removed_at_exit;
     return path;
 }
 

@@ -19,6 +19,18 @@ TEST(FixedRecord, FieldsArePaddedAndCutToTheirWidth) {
     EXPECT_EQ(r.Text(), "ABCDEFGHIJ     12345");
 }
 
+// An empty text, also one without any characters behind it (a default view, as a
+// column cut past a line's end gives), blanks the field and patches nothing.
+TEST(FixedRecord, EmptyTextsBlankTheFieldAndPatchNothing) {
+    Record r("abcdefghijklmnopqrst");
+    r.PatchAt(3, std::string_view{});
+    EXPECT_EQ(r.Text(), "abcdefghijklmnopqrst");
+    r.Put(Call, std::string_view{});
+    EXPECT_EQ(r.Text(), "          klmnopqrst");
+    r.Put(Tail, "");
+    EXPECT_EQ(r.Text(), "          klmno     ");
+}
+
 TEST(FixedRecord, PatchAtKeepsTheRestAndStopsAtTheEnd) {
     Record r("abcdefghijklmnopqrst");
     r.PatchAt(3, "XY");
