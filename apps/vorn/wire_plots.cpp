@@ -69,6 +69,14 @@ void ConnectTracking(station::core::Station& station, station::core::Commands& c
         station.console.Sleep(0.2);
         station.device->Write(vtg);
     };
+    // Enter: the street-map program is told where the station just hooked is.
+    commands.update_current_station = [&station, &tables, send_delorme] {
+        int const i = station.run.hooked_index;
+        if (i < 0 || i > tables.station_count) return;
+        map::GeoPoint const p = station::symbols::RecordPosition(tables.Station(i));
+        if (p.lat_deg == 0 && p.lon_deg == 0) return;
+        send_delorme(tables.Station(i));
+    };
     Then(tables.hooks.station_stored, [&map, &tables, send_delorme](int index) {
         if (index < 0 || index != tables.tracked_station) return;
         map::GeoPoint const p = station::symbols::RecordPosition(tables.Station(index));

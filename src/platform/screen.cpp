@@ -205,8 +205,13 @@ void Screen::CopyPage(int from, int to) {
     if (from < 0 || from >= Pages || to < 0 || to >= Pages || from == to) return;
     m_pixels[to] = m_pixels[from];
     m_cells[to] = m_cells[from];
+    m_screen_colours[size_t(to)] = m_screen_colours[size_t(from)];
     ++m_clears[size_t(to)];
     ++m_generation;
+}
+
+void Screen::SetScreenColours(uint8_t fg, uint8_t bg) {
+    m_screen_colours[size_t(m_draw_page)] = ColourPair{uint8_t(fg & 15), uint8_t(bg & 15)};
 }
 
 // ---- Pixels ----
@@ -226,6 +231,7 @@ void Screen::CenterCurrent() { m_current = {Width / 2, Height() / 2}; }
 
 void Screen::ClearPage(int page, uint8_t ink) {
     ++m_clears[size_t(page)];
+    m_screen_colours[size_t(page)] = ColourPair{};
     std::fill(m_pixels[page].begin(), m_pixels[page].end(), ink);
     std::fill(m_cells[page].begin(), m_cells[page].end(), TextCell{});
 }
@@ -634,6 +640,11 @@ void Screen::Print(int row, int col, std::string_view text, uint8_t fg, uint8_t 
     int const cell_h = CellHeight();
     Font const* font = cell_h == 14 ? m_font14.get() : m_font8.get();
     int const glyph_rows = font ? std::min(font->Height(), cell_h) : 0;
+    ColourPair const screen = m_screen_colours[size_t(m_draw_page)];
+    if (bg == Black) {
+        bg = screen.bg;
+        if (fg == White) fg = screen.fg;
+    }
     uint8_t const f = Ink(fg), b = Ink(bg);
     size_t const first = col < 1 ? size_t(1 - int64_t(col)) : 0;
     if (first >= text.size()) return;

@@ -118,6 +118,10 @@ public:
     // Text over the graphics, 1-based row and column; cut at column 80. Each cell is
     // painted in fg on bg.
     void Print(int row, int col, std::string_view text, uint8_t fg = White, uint8_t bg = Black);
+    // The draw page's screen colours, the pair its text normally stands in: text on
+    // black takes their background instead, and white text their foreground. A clear of
+    // the page brings back white on black.
+    void SetScreenColours(uint8_t fg, uint8_t bg);
     TextCell Cell(int row, int col) const;       // of the draw page
     std::string TextRow(int row, int page = -1) const;   // trailing blanks kept; page -1: shown page
 
@@ -156,6 +160,10 @@ private:
     std::shared_ptr<Font const> m_font14, m_font8;
     uint64_t m_generation = 0;
     std::array<uint64_t, Pages> m_clears{};
+    struct ColourPair {
+        uint8_t fg = White, bg = Black;
+    };
+    std::array<ColourPair, Pages> m_screen_colours{};
     // Flood-fill scratch: a pixel is taken when its mark equals the fill's serial, so
     // the marks need clearing only when the serial wraps.
     std::vector<uint16_t> m_fill_mark;

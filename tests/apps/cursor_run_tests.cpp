@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,9 +40,7 @@ protected:
              name + ".tables"},
             m_dir);
         EXPECT_EQ(outcome.exit_code, 0) << outcome.output;
-        std::vector<std::string> rows;
-        std::istringstream in(test_support::ReadFile(m_dir / (name + ".txt")));
-        for (std::string line; std::getline(in, line);) rows.push_back(line);
+        std::vector<std::string> rows = Lines(name + ".txt");
         rows.resize(25);
         return rows;
     }

@@ -29,6 +29,14 @@ int top_edge_pixels(std::string const& indices, int row, int colour) {
     return count;
 }
 
+// How many pixels of text rows 3 to 22 two shots of the 25-row screen differ in.
+int pixels_changed_in_rows_3_to_22(std::string const& a, std::string const& b) {
+    size_t const from = size_t(2 * 14 * platform::Screen::Width), to = size_t(22 * 14 * platform::Screen::Width);
+    int changed = 0;
+    for (size_t i = from; i < to && i < a.size() && i < b.size(); ++i) changed += a[i] != b[i];
+    return changed;
+}
+
 TEST_F(ShotRun, EachMenuIsSeenWhileItWaits) {
     struct Menu {
         char const* key;
@@ -108,11 +116,69 @@ TEST_F(ShotRun, HelpsSymbolsShowsTheChartAndSpaceTheMap) {
     int frame = 0;   // its left side
     for (int y = 0; y < height; ++y) frame += shot[static_cast<size_t>(y * width)] == platform::White;
     EXPECT_GT(frame, 300);
-    size_t const from = size_t(2 * 14 * width), to = size_t(22 * 14 * width);
-    int changed = 0;
-    for (size_t i = from; i < to && i < shot.size() && i < later.size(); ++i) changed += shot[i] != later[i];
-    EXPECT_EQ(changed, 0) << "pixels drawn over the chart";
+    EXPECT_EQ(pixels_changed_in_rows_3_to_22(shot, later), 0) << "pixels drawn over the chart";
     EXPECT_EQ(ReadFile(m_dir / "end.txt").rfind(" Rng", 0), 0u) << ReadFile(m_dir / "end.txt");
+}
+
+// HELPs L (the title screen) and HELPs F (the documentation list, left with END) are
+// help pages: heard reports coming in meanwhile draw nothing over them (rows 3 to 22 the
+// same after 20 seconds), and Space brings the map back.
+struct HelpPage {
+    char const* name;
+    char const* keys;    // after F1
+    char const* text;    // on the page
+};
+class HelpPageRun : public test_support::DemoHomeRun, public testing::WithParamInterface<HelpPage> {};
+TEST_P(HelpPageRun, HeardStationsAreNotDrawnOverIt) {
+    WriteFile(m_dir / "keys.txt", std::string("<wait 2> <F1> ") + GetParam().keys +
+                                      " <wait 1> <shot page> <wait 20> <shot later> <Space> <wait 2>\n");
+    Outcome const r = RunProgram(VORN_BINARY,
+                                 {"--headless", "--home", "home", "--keys", "keys.txt", "--clock",
+                                  "2024-05-18 08:00:00", "--run-for", "28", "--dump-screen", "end.txt"},
+                                 m_dir);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    std::string const page = ReadFile(m_dir / "page.txt");
+    EXPECT_NE(page.find(GetParam().text), std::string::npos) << page;
+    int width = 0, height = 0;
+    std::string shot, later;
+    ASSERT_TRUE(platform::ReadPngIndices((m_dir / "page.png").string(), width, height, shot));
+    ASSERT_TRUE(platform::ReadPngIndices((m_dir / "later.png").string(), width, height, later));
+    EXPECT_EQ(pixels_changed_in_rows_3_to_22(shot, later), 0) << "pixels drawn over the page";
+    EXPECT_EQ(ReadFile(m_dir / "end.txt").rfind(" Rng", 0), 0u) << ReadFile(m_dir / "end.txt");
+}
+HelpPage const HelpPages[] = {
+    {"Logo", "L", "V O R N"},
+    {"Files", "F <wait 1> \"END\" <Enter>", "The following TXT files are available"},
+};
+INSTANTIATE_TEST_SUITE_P(Helps, HelpPageRun, testing::ValuesIn(HelpPages),
+                         [](auto const& info) { return std::string(info.param.name); });
+
+// Under FEATURES Tint the texts over the map stand in the tinted screen colours, dark
+// grey on white like the map's own names: the cursor read-out (rows 1 to 3 inside its
+// box) and the status, station and packet rows at the bottom hold no black cell.
+TEST_F(ShotRun, TintedMapTextsStandOnWhite) {
+    WriteFile(m_dir / "keys.txt", "<wait 3> M F T <wait 20> <shot tinted> <wait 1>\n");
+    Outcome const r = RunProgram(VORN_BINARY,
+                                 {"--headless", "--home", "home", "--keys", "keys.txt", "--clock",
+                                  "2024-05-18 08:00:00", "--run-for", "26"},
+                                 m_dir);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    std::string const text = ReadFile(m_dir / "tinted.txt");
+    ASSERT_EQ(text.rfind(" Rng", 0), 0u) << text;
+    ASSERT_NE(text.find("\n New:"), std::string::npos) << text;
+    int width = 0, height = 0;
+    std::string shot;
+    ASSERT_TRUE(platform::ReadPngIndices((m_dir / "tinted.png").string(), width, height, shot));
+    auto count = [&](int x0, int y0, int x1, int y1, int colour) {
+        int n = 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) n += shot[static_cast<size_t>(y * width + x)] == colour;
+        return n;
+    };
+    EXPECT_EQ(count(1, 1, 122, 3 * 14 - 2, platform::Black), 0) << "read-out";
+    EXPECT_GT(count(1, 1, 122, 3 * 14 - 2, platform::DarkGrey), 300) << "read-out";
+    EXPECT_EQ(count(0, 22 * 14, width - 1, height - 1, platform::Black), 0) << "bottom rows";
+    EXPECT_GT(count(0, 22 * 14, width - 1, height - 1, platform::DarkGrey), 2000) << "bottom rows";
 }
 
 }  // namespace

@@ -171,3 +171,53 @@ TEST_F(NmeaLogRun, TheModeLineShowsAnOpenLogAndASaveClosesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// With the DeLorme option, Enter on the map tells the street-map program on the second
+// port where the station it just hooked is: a "$GPGGA" sentence with that station's
+// latitude and longitude, and none before the Enter.
+using DelormeRun = test_support::DemoHomeRun;
+TEST_F(DelormeRun, EnterSendsTheHookedStationsPosition) {
+    fs::path const config = m_dir / "home" / "CFIG73c.VRN";
+    std::istringstream in(test_support::ReadFile(config));
+    std::string text;
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++number;
+        if (number == 11) line = "0,\"COM2:\"\r";   // the second port
+        if (number == 15) line = "0,-1\r";          // DeLorme on, the position file off
+        text += line + "\n";
+    }
+    test_support::WriteFile(config, text);
+    test_support::WriteFile(m_dir / "quiet.txt", "[+100]\n");
+    auto const outcome = VornKeys("home", "2024-05-18 08:00:00", "<wait 3> G <wait 2> <shot before> <Enter> <wait 2>\n",
+                                  "9",
+                                  {"--port", "COM2=play:quiet.txt", "--transcript", "wire.txt", "--dump-screen",
+                                   "end.txt", "--dump-tables", "tables.txt"});
+    ASSERT_EQ(outcome.exit_code, 0) << outcome.output;
+
+    // The hooked station's call, from " Hooked " three rows above the status row.
+    std::vector<std::string> const rows = Lines("end.txt");
+    std::string call;
+    for (std::string const& row : rows)
+        if (row.starts_with(" Hooked ")) call = row.substr(8, row.find(' ', 8) - 8);
+    ASSERT_FALSE(call.empty()) << test_support::ReadFile(m_dir / "end.txt");
+    std::string record;
+    for (std::string const& line : Lines("tables.txt"))
+        if (line.starts_with("P ") && line.substr(line.find(' ', 2) + 1, call.size() + 1) == call + " ")
+            record = line.substr(line.find(' ', 2) + 1);
+    ASSERT_GE(record.size(), 42u) << call;
+
+    std::vector<std::string> sentences;
+    for (std::string const& line : Lines("wire.txt"))
+        if (line.find("\tCOM2:\t$GPGGA,") != std::string::npos) sentences.push_back(line);
+    ASSERT_EQ(sentences.size(), 1u) << test_support::ReadFile(m_dir / "wire.txt");
+    std::string const gga = sentences[0].substr(sentences[0].find("$GPGGA,"));
+    std::string const expected = "," + record.substr(25, 7) + ",N," + record.substr(34, 8) + ",W,1,,,";
+    EXPECT_NE(gga.find(expected), std::string::npos) << gga << "\nexpected " << expected;
+    // Sent at the Enter, after the G that only showed the cursor there.
+    EXPECT_EQ(test_support::ReadFile(m_dir / "before.txt").find(" Hooked "), std::string::npos);
+}
+
+}  // namespace

@@ -378,6 +378,38 @@ TEST(Text, CellsPaintedInBackgroundWithoutFont) {
     EXPECT_EQ(screen.Cell(2, 2).ch, 'X');
 }
 
+// Under a page's screen colours (dark grey on white), text asked for on black takes the
+// white background, white text the dark grey; a coloured background keeps its colours.
+// The other page keeps white on black, and a clear of the page brings it back.
+TEST(Text, ScreenColoursStandInForWhiteOnBlack) {
+    struct Case {
+        uint8_t fg, bg, shown_fg, shown_bg;
+    };
+    Case const cases[] = {
+        {White, Black, DarkGrey, White},
+        {Yellow, Black, Yellow, White},
+        {White, Blue, White, Blue},
+        {Black, Yellow, Black, Yellow},
+    };
+    Screen screen;
+    screen.SetPages(1, 1);
+    screen.SetScreenColours(DarkGrey, White);
+    for (Case const& c : cases) {
+        screen.Print(2, 2, "X", c.fg, c.bg);
+        EXPECT_EQ(screen.Cell(2, 2).fg, c.shown_fg) << int(c.fg) << " on " << int(c.bg);
+        EXPECT_EQ(screen.PointAt({8, 14}), c.shown_bg) << int(c.fg) << " on " << int(c.bg);
+    }
+    screen.SetPages(0, 0);
+    screen.Print(2, 2, "X");
+    EXPECT_EQ(screen.Cell(2, 2).fg, White);
+    EXPECT_EQ(screen.PointAt({8, 14}), Black);
+    screen.SetPages(1, 1);
+    screen.Clear();
+    screen.Print(2, 2, "X");
+    EXPECT_EQ(screen.Cell(2, 2).fg, White);
+    EXPECT_EQ(screen.PointAt({8, 14}), Black);
+}
+
 TEST(Text, PrintOutsideTheGridIgnored) {
     Screen screen;
     screen.Print(0, 1, "A");

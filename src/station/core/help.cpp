@@ -110,6 +110,16 @@ void text_page(Station& station) {
     if (station.run.page_switching) station.machine.screen.SetPages(0, 0);
 }
 
+// A help page of its own: drawn on page 0 (the map kept on page 1 comes back with
+// Space; without page switching the kept map is gone), under the name "HELP" because
+// heard stations are drawn only on "MAP", and the status lines keep off it.
+void help_page(Station& station, Commands& commands) {
+    text_page(station);
+    if (!station.run.page_switching) Perform(commands.map_stale);
+    station.run.screen_name = "HELP";
+    station.run.page_shown = true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- the text pager
@@ -211,11 +221,12 @@ void HelpsMenu(Station& station, Commands& commands) {
         station.RedrawStatusLine();
         station.run.page_shown = true;
     } else if (key == "F") {
+        help_page(station, commands);
         DocumentationList(station);
     } else if (key == "H") {
         CommandSummary(station);
     } else if (key == "L") {
-        text_page(station);
+        help_page(station, commands);
         station.TitleScreen();
     } else if (key == "N") {
         SimplifiedHelp(station);

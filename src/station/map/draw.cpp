@@ -193,6 +193,9 @@ void MapDrawing::PltLines(MapSource const& source) {
     if (m_run.page_switching) m_screen.SetPages(1, 1);
     if (m_state.line_mode == LineMode::Normal) {
         m_screen.Clear(paper());
+        // Every text over the map then stands in the tinted pair too: read-out, status
+        // and packet rows.
+        m_screen.SetScreenColours(ink(), paper());
         m_view.cursor_drawn.reset();
     }
     m_projection.Update(m_view);

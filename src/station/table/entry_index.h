@@ -85,9 +85,10 @@ private:
     // The calls in use, in open addressing: a cell with no holders is free.
     struct Holders {
         Key key;
-        int32_t count = 0;
+        int16_t count = 0;   // at most the slots, MaxTableSize + 3
         int32_t slot = -1;   // the holder when count is 1; -1 when not known
     };
+    static_assert(sizeof(Holders) == 16);
     static size_t hash_of(Key const& key);
     Holders* lookup(Key const& key) const;
     Holders& insert(Key const& key) const;

@@ -35,20 +35,15 @@ Tables::Tables(Settings const& settings, int size)
       m_size(std::clamp(size, 1, MaxTableSize)),
       m_stations(StationSlots()),
       m_station(size_t(StationSlots())),
-      m_marked(size_t(StationSlots())),
-      m_object_next_s(size_t(StationSlots()), 0.0f),
-      m_object_interval_s(size_t(StationSlots()), NewObjectInterval_s),
       m_latests(LatestSlots()),
-      m_latest(size_t(LatestSlots())),
-      m_digipeaters(size_t(LatestSlots())),
-      m_heard(size_t(LatestSlots()), HeardRow{}) {
+      m_latest(size_t(LatestSlots())) {
     track.resize(size_t(TrackSlots()));
 }
 
 // The call index follows whatever was written to the tables since the last look.
 void Tables::catch_up() const {
-    m_stations.CatchUp(station_count, [this](int slot) { return m_station[size_t(slot)].Get(station_field::Call); });
-    m_latests.CatchUp(latest_count, [this](int slot) { return m_latest[size_t(slot)].Get(latest_field::Call); });
+    m_stations.CatchUp(station_count, [this](int slot) { return m_station[size_t(slot)].record.Get(station_field::Call); });
+    m_latests.CatchUp(latest_count, [this](int slot) { return m_latest[size_t(slot)].record.Get(latest_field::Call); });
 }
 
 // ---------------------------------------------------------------- station table
@@ -78,7 +73,7 @@ int find_call(EntryIndex const& entries, std::string_view call, int count, CallO
 
 int Tables::FindStation(std::string_view call) const {
     return find_call(m_stations, call, station_count,
-                     [this](int slot) { return m_station[size_t(slot)].Get(station_field::Call); });
+                     [this](int slot) { return m_station[size_t(slot)].record.Get(station_field::Call); });
 }
 
 int Tables::AddStation(std::string_view call) {
@@ -198,7 +193,7 @@ StoredPosition Tables::StorePosition(PositionReport const& report) {
 
 int Tables::FindLatest(std::string_view call) const {
     return find_call(m_latests, call, latest_count,
-                     [this](int slot) { return m_latest[size_t(slot)].Get(latest_field::Call); });
+                     [this](int slot) { return m_latest[size_t(slot)].record.Get(latest_field::Call); });
 }
 
 int Tables::AddLatest(std::string_view call, LatestStart start) {
@@ -252,7 +247,8 @@ void Tables::HourTick(int hour) {
     hours[hour_slot] = static_cast<int16_t>(hour);
     if (hour_slot > LastHourSlot) {
         // A full day is kept: the oldest hour column goes.
-        for (auto& row : m_heard) {
+        for (LatestSlot& slot : m_latest) {
+            HeardRow& row = slot.heard;
             std::copy(row.begin() + 2, row.end(), row.begin() + 1);
             row.back() = 0;
         }

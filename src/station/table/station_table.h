@@ -147,31 +147,31 @@ public:
     StationRecord& Station(int i) {
         int const slot = station_slot(i);
         m_stations.Touch(slot);
-        return m_station[size_t(slot)];
+        return m_station[size_t(slot)].record;
     }
-    StationRecord const& Station(int i) const { return m_station[size_t(station_slot(i))]; }
-    bool& Marked(int i) { return m_marked[size_t(station_slot(i))].on; }             // "#Mark"
-    bool Marked(int i) const { return m_marked[size_t(station_slot(i))].on; }
-    float& ObjectNext(int i) { return m_object_next_s[size_t(station_slot(i))]; }    // seconds of the day
-    float ObjectNext(int i) const { return m_object_next_s[size_t(station_slot(i))]; }
-    float& ObjectInterval(int i) { return m_object_interval_s[size_t(station_slot(i))]; }
-    float ObjectInterval(int i) const { return m_object_interval_s[size_t(station_slot(i))]; }
+    StationRecord const& Station(int i) const { return m_station[size_t(station_slot(i))].record; }
+    bool& Marked(int i) { return m_station[size_t(station_slot(i))].marked; }             // "#Mark"
+    bool Marked(int i) const { return m_station[size_t(station_slot(i))].marked; }
+    float& ObjectNext(int i) { return m_station[size_t(station_slot(i))].object_next_s; }    // seconds of the day
+    float ObjectNext(int i) const { return m_station[size_t(station_slot(i))].object_next_s; }
+    float& ObjectInterval(int i) { return m_station[size_t(station_slot(i))].object_interval_s; }
+    float ObjectInterval(int i) const { return m_station[size_t(station_slot(i))].object_interval_s; }
 
     LatestRecord& Latest(int i) {
         int const slot = latest_slot(i);
         m_latests.Touch(slot);
-        return m_latest[size_t(slot)];
+        return m_latest[size_t(slot)].record;
     }
-    LatestRecord const& Latest(int i) const { return m_latest[size_t(latest_slot(i))]; }
-    DigiEntry& Digipeater(int i) { return m_digipeaters[size_t(latest_slot(i))]; }
-    DigiEntry const& Digipeater(int i) const { return m_digipeaters[size_t(latest_slot(i))]; }
+    LatestRecord const& Latest(int i) const { return m_latest[size_t(latest_slot(i))].record; }
+    DigiEntry& Digipeater(int i) { return m_latest[size_t(latest_slot(i))].digipeater; }
+    DigiEntry const& Digipeater(int i) const { return m_latest[size_t(latest_slot(i))].digipeater; }
     // Row i counts the packets of latest entry i per hour slot; row 0 holds the hour
     // each slot counts.
-    HeardRow& Heard(int i) { return m_heard[size_t(latest_slot(i))]; }
-    HeardRow const& Heard(int i) const { return m_heard[size_t(latest_slot(i))]; }
+    HeardRow& Heard(int i) { return m_latest[size_t(latest_slot(i))].heard; }
+    HeardRow const& Heard(int i) const { return m_latest[size_t(latest_slot(i))].heard; }
     // The digipeater slots in their own order, for the DX-cluster mail list that uses
     // them in DX-cluster mode.
-    DigiEntry& DigipeaterSlot(int slot) { return m_digipeaters[size_t(checked(slot, LatestSlots()))]; }
+    DigiEntry& DigipeaterSlot(int slot) { return m_latest[size_t(checked(slot, LatestSlots()))].digipeater; }
 
     // Lines 1..beacon_count, oldest first.
     LatestRecord& BeaconLine(int i) { return m_beacon_log[beacon_slot(i)]; }
@@ -217,17 +217,21 @@ private:
     int m_size;
     // Both tables by slot; m_stations and m_latests say which entry is in which slot.
     EntryIndex m_stations;
-    std::vector<StationRecord> m_station;
-    struct Flag {
-        bool on = false;
+    // What belongs to one slot lies together, so that an entry is a few lines of memory.
+    struct StationSlot {
+        StationRecord record;
+        bool marked = false;
+        float object_next_s = 0;
+        float object_interval_s = NewObjectInterval_s;
     };
-    std::vector<Flag> m_marked;
-    std::vector<float> m_object_next_s;
-    std::vector<float> m_object_interval_s;
+    std::vector<StationSlot> m_station;
     EntryIndex m_latests;
-    std::vector<LatestRecord> m_latest;
-    std::vector<DigiEntry> m_digipeaters;
-    std::vector<HeardRow> m_heard;
+    struct LatestSlot {
+        LatestRecord record;
+        DigiEntry digipeater;
+        HeardRow heard{};
+    };
+    std::vector<LatestSlot> m_latest;
     std::array<LatestRecord, BeaconLogSlots> m_beacon_log{};
     int m_beacon_start = 0;                              // ring offset of line 1
 };

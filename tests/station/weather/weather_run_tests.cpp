@@ -48,12 +48,6 @@ protected:
         }
         return test_support::RunProgram(VORN_BINARY, args, m_dir);
     }
-    std::vector<std::string> ScreenRows() const {
-        std::vector<std::string> rows;
-        std::istringstream in(ReadFile(m_dir / "screen.txt"));
-        for (std::string line; std::getline(in, line);) rows.push_back(line);
-        return rows;
-    }
     // The own position reports, in order, with their time from the start.
     std::vector<Report> PositionReports() const {
         std::vector<Report> out;
@@ -142,7 +136,7 @@ TEST_F(WeatherRun, NextWeatherStationShowsEachInTurn) {
     // The own station first (its weather station made it one), then W7ABC.
     Outcome const r = Run(75, "<wait 70> N <wait 1> N");
     ASSERT_EQ(r.exit_code, 0) << r.output;
-    std::vector<std::string> const rows = ScreenRows();
+    std::vector<std::string> const rows = Lines("screen.txt");
     ASSERT_EQ(rows.size(), 25u);
     EXPECT_EQ(rows[0].substr(17, 26), "W7ABC    270:10 MPH 095\xF8" "F ");
     EXPECT_EQ(rows[21], " Cursr@ W7ABC");
