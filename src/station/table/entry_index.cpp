@@ -7,16 +7,24 @@
 namespace station::table {
 
 EntryIndex::EntryIndex(int slots)
+    : EntryIndex(slots, nullptr, sizeof(SlotState)) {}
+
+EntryIndex::EntryIndex(int slots, SlotState* first, size_t stride)
     : m_slots(std::max(slots, 2)),
       m_positions(m_slots - 1),
       m_ring(static_cast<size_t>(m_positions)),
-      m_state(static_cast<size_t>(m_slots)) {
+      m_stride(stride) {
+    if (!first) {
+        m_own_state.resize(static_cast<size_t>(m_slots));
+        first = m_own_state.data();
+    }
+    m_state_at = reinterpret_cast<char*>(first);
     for (int p = 0; p < m_positions; ++p) {
         m_ring[static_cast<size_t>(p)] = p + 1;
-        m_state[size_t(p + 1)].pos = p;
+        state(p + 1).pos = p;
     }
     size_t cells = 16;
-    while (cells < static_cast<size_t>(m_slots) * 2) cells *= 2;
+    while (cells < static_cast<size_t>(m_slots) * 3 / 2) cells *= 2;
     m_calls.resize(cells);
     m_mask = cells - 1;
 }
@@ -87,26 +95,19 @@ void EntryIndex::erase(Holders& cell) const {
     m_calls[hole].count = 0;
 }
 
-EntryIndex::Key EntryIndex::key_of(std::string_view call) {
-    Key key;
-    key.fill(' ');
-    std::memcpy(key.data(), call.data(), std::min(call.size(), key.size()));
-    return key;
-}
-
 void EntryIndex::put(int slot, std::string_view call) const {
     Key const key = key_of(call);
     Holders& h = insert(key);
     ++h.count;
     h.slot = h.count == 1 ? slot : -1;
-    m_state[size_t(slot)].key = key;
-    m_state[size_t(slot)].indexed = 1;
+    state(slot).key = key;
+    state(slot).indexed = 1;
 }
 
 void EntryIndex::drop(int slot) const {
-    if (!m_state[size_t(slot)].indexed) return;
-    m_state[size_t(slot)].indexed = 0;
-    Holders* const found = lookup(m_state[size_t(slot)].key);
+    if (!state(slot).indexed) return;
+    state(slot).indexed = 0;
+    Holders* const found = lookup(state(slot).key);
     if (!found) return;
     Holders& h = *found;
     if (--h.count <= 0) {

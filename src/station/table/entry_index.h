@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -16,16 +17,31 @@ namespace station::table {
 // it (the count changed) and slots whose record may have been written since (Touch).
 class EntryIndex {
 public:
+    using Key = std::array<char, 10>;
+    // What is known of one slot. The table keeps it in the slot beside the record, so
+    // that a look-up or a check of a written record touches one place in memory.
+    struct SlotState {
+        Key key;                 // the key the slot is filed under
+        uint8_t indexed = 0;     // in use and filed
+        uint8_t touched = 0;     // written since the last catching up
+        int32_t pos = 0;         // its ring place
+    };
+
+    // Keeps the slots' states itself.
     explicit EntryIndex(int slots);
+    // The state of slot s lies at first + s * stride bytes (inside the table's slots).
+    EntryIndex(int slots, SlotState* first, size_t stride);
+    EntryIndex(EntryIndex const&) = delete;
+    EntryIndex& operator=(EntryIndex const&) = delete;
 
     int Slots() const { return m_slots; }
     int Slot(int index) const { return index == 0 ? 0 : m_ring[wrap(m_start + index - 1)]; }
-    int IndexOfSlot(int slot) const { return slot == 0 ? 0 : wrap(m_state[size_t(slot)].pos - m_start + m_positions) + 1; }
+    int IndexOfSlot(int slot) const { return slot == 0 ? 0 : wrap(state(slot).pos - m_start + m_positions) + 1; }
 
     // A record of this slot may be written through the reference handed out.
     void Touch(int slot) {
-        if (m_state[size_t(slot)].touched) return;
-        m_state[size_t(slot)].touched = 1;
+        if (state(slot).touched) return;
+        state(slot).touched = 1;
         m_touched_list.push_back(slot);
     }
 
@@ -70,10 +86,10 @@ public:
             --m_in_use;
         }
         for (int slot : m_touched_list) {
-            m_state[size_t(slot)].touched = 0;
-            if (!m_state[size_t(slot)].indexed) continue;
+            state(slot).touched = 0;
+            if (!state(slot).indexed) continue;
             Key const now = key_of(call_of(slot));
-            if (now == m_state[size_t(slot)].key) continue;
+            if (now == state(slot).key) continue;
             drop(slot);
             put(slot, call_of(slot));
         }
@@ -81,7 +97,6 @@ public:
     }
 
 private:
-    using Key = std::array<char, 10>;
     // The calls in use, in open addressing: a cell with no holders is free.
     struct Holders {
         Key key;
@@ -94,7 +109,12 @@ private:
     Holders& insert(Key const& key) const;
     void erase(Holders& cell) const;
 
-    static Key key_of(std::string_view call);
+    static Key key_of(std::string_view call) {
+        Key key;
+        key.fill(' ');
+        std::memcpy(key.data(), call.data(), call.size() < key.size() ? call.size() : key.size());
+        return key;
+    }
     int wrap(int position) const { return position >= m_positions ? position - m_positions : position; }
     void put(int slot, std::string_view call) const;
     void drop(int slot) const;
@@ -108,23 +128,19 @@ private:
     void set(int index, int slot) {
         int const p = wrap(m_start + index - 1);
         m_ring[p] = slot;
-        m_state[size_t(slot)].pos = p;
+        state(slot).pos = p;
     }
 
     int m_slots;
     int m_positions;                 // ring places: entries 1..m_slots-1
     int m_start = 0;                 // ring place of entry 1
     std::vector<int32_t> m_ring;     // ring place -> slot
-    mutable std::vector<Holders> m_calls;   // a power of two, at least twice the slots
+    mutable std::vector<Holders> m_calls;   // a power of two, at least 1.5 times the slots
     size_t m_mask = 0;
-    // What is known of each slot, together so that one look at a slot costs one line.
-    struct SlotState {
-        Key key;                 // the key the slot is filed under
-        uint8_t indexed = 0;     // in use and filed
-        uint8_t touched = 0;     // written since the last catching up
-        int32_t pos = 0;         // its ring place
-    };
-    mutable std::vector<SlotState> m_state;
+    SlotState& state(int slot) const { return *reinterpret_cast<SlotState*>(m_state_at + size_t(slot) * m_stride); }
+    std::vector<SlotState> m_own_state;   // when the table does not keep them
+    char* m_state_at;
+    size_t m_stride;
     mutable std::vector<int> m_touched_list;
     mutable int m_in_use = -1;       // entries 0..m_in_use are filed; -1 before the first look
 };

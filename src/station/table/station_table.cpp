@@ -33,10 +33,10 @@ bool is_new(LatestRecord const& record) { return common::TrimRight(record.Get(la
 Tables::Tables(Settings const& settings, int size)
     : m_settings(settings),
       m_size(std::clamp(size, 1, MaxTableSize)),
-      m_stations(StationSlots()),
       m_station(size_t(StationSlots())),
-      m_latests(LatestSlots()),
-      m_latest(size_t(LatestSlots())) {
+      m_latest(size_t(LatestSlots())),
+      m_stations(StationSlots(), &m_station[0].index, sizeof(StationSlot)),
+      m_latests(LatestSlots(), &m_latest[0].index, sizeof(LatestSlot)) {
     track.resize(size_t(TrackSlots()));
 }
 

@@ -216,22 +216,25 @@ private:
     Settings const& m_settings;
     int m_size;
     // Both tables by slot; m_stations and m_latests say which entry is in which slot.
-    EntryIndex m_stations;
-    // What belongs to one slot lies together, so that an entry is a few lines of memory.
+    // What belongs to one slot lies together, so that an entry is a few lines of memory:
+    // the index's state of the slot first, beside the record's call.
     struct StationSlot {
+        EntryIndex::SlotState index;
         StationRecord record;
         bool marked = false;
         float object_next_s = 0;
         float object_interval_s = NewObjectInterval_s;
     };
     std::vector<StationSlot> m_station;
-    EntryIndex m_latests;
     struct LatestSlot {
+        EntryIndex::SlotState index;
         LatestRecord record;
         DigiEntry digipeater;
         HeardRow heard{};
     };
     std::vector<LatestSlot> m_latest;
+    EntryIndex m_stations;
+    EntryIndex m_latests;
     std::array<LatestRecord, BeaconLogSlots> m_beacon_log{};
     int m_beacon_start = 0;                              // ring offset of line 1
 };
