@@ -24,7 +24,7 @@ EntryIndex::EntryIndex(int slots, SlotState* first, size_t stride)
         state(p + 1).pos = p;
     }
     size_t cells = 16;
-    while (cells < static_cast<size_t>(m_slots) * 3 / 2) cells *= 2;
+    while (cells < static_cast<size_t>(m_slots) * 2) cells *= 2;
     m_calls.resize(cells);
     m_mask = cells - 1;
 }

@@ -135,7 +135,7 @@ private:
     int m_positions;                 // ring places: entries 1..m_slots-1
     int m_start = 0;                 // ring place of entry 1
     std::vector<int32_t> m_ring;     // ring place -> slot
-    mutable std::vector<Holders> m_calls;   // a power of two, at least 1.5 times the slots
+    mutable std::vector<Holders> m_calls;   // a power of two, at least twice the slots
     size_t m_mask = 0;
     SlotState& state(int slot) const { return *reinterpret_cast<SlotState*>(m_state_at + size_t(slot) * m_stride); }
     std::vector<SlotState> m_own_state;   // when the table does not keep them
