@@ -1,6 +1,7 @@
 #include "platform/screen.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -162,6 +163,7 @@ Screen::Screen() {
 // ---- Modes and text rows ----
 
 void Screen::SetMode(ScreenMode mode) {
+    FlushAll();
     m_mode = mode;
     m_rows = 25;
     m_draw_page = m_shown_page = 0;
@@ -176,6 +178,7 @@ int Screen::Height() const { return m_mode == ScreenMode::Ega350 ? 350 : 200; }
 // a mode change; the cell grid would not line up with the old pixels anyway.
 bool Screen::SetTextRows(int rows) {
     if (rows != 25 && !(rows == 43 && m_mode == ScreenMode::Ega350)) return false;
+    FlushAll();
     m_rows = rows;
     for (int page = 0; page < Pages; ++page) ClearPage(page, Black);
     CenterCurrent();
@@ -186,6 +189,7 @@ bool Screen::SetTextRows(int rows) {
 int Screen::CellHeight() const { return m_rows == 25 && m_mode == ScreenMode::Ega350 ? 14 : 8; }
 
 void Screen::SetFonts(std::shared_ptr<Font const> cell14, std::shared_ptr<Font const> cell8) {
+    FlushAll();
     m_font14 = std::move(cell14);
     m_font8 = std::move(cell8);
 }
@@ -203,6 +207,8 @@ void Screen::SetPages(int draw_page, int shown_page) {
 
 void Screen::CopyPage(int from, int to) {
     if (from < 0 || from >= Pages || to < 0 || to >= Pages || from == to) return;
+    FlushText(from);
+    FlushText(to);
     m_pixels[to] = m_pixels[from];
     m_cells[to] = m_cells[from];
     m_screen_colours[size_t(to)] = m_screen_colours[size_t(from)];
@@ -211,6 +217,7 @@ void Screen::CopyPage(int from, int to) {
 }
 
 void Screen::SetScreenColours(uint8_t fg, uint8_t bg) {
+    FlushAll();
     m_screen_colours[size_t(m_draw_page)] = ColourPair{uint8_t(fg & 15), uint8_t(bg & 15)};
 }
 
@@ -234,6 +241,12 @@ void Screen::ClearPage(int page, uint8_t ink) {
     m_screen_colours[size_t(page)] = ColourPair{};
     std::fill(m_pixels[page].begin(), m_pixels[page].end(), ink);
     std::fill(m_cells[page].begin(), m_cells[page].end(), TextCell{});
+    // The fill covers every pending cell.
+    PendingText& pending = m_pending[size_t(page)];
+    if (pending.any) {
+        pending.columns = {};
+        pending.any = false;
+    }
 }
 
 // Clearing also puts the graphics point back in the middle, as the classic CLS does.
@@ -244,6 +257,7 @@ void Screen::Clear(uint8_t colour) {
 }
 
 void Screen::PSet(Point p, uint8_t colour) {
+    FlushDrawPage();
     Plot(p.x, p.y, Ink(colour));
     m_current = p;
     ++m_generation;
@@ -251,6 +265,7 @@ void Screen::PSet(Point p, uint8_t colour) {
 
 uint8_t Screen::PointAt(Point p) const {
     if (p.x < 0 || p.x >= Width || p.y < 0 || p.y >= Height()) return Black;
+    FlushDrawPage();
     return m_pixels[m_draw_page][size_t(p.y) * Width + p.x];
 }
 
@@ -356,6 +371,7 @@ int64_t Screen::Segment(int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint8_t 
 }
 
 void Screen::Line(Point a, Point b, uint8_t colour, uint16_t pattern) {
+    FlushDrawPage();
     Segment(a.x, a.y, b.x, b.y, Ink(colour), pattern, 0, false);
     m_current = b;
     ++m_generation;
@@ -364,6 +380,7 @@ void Screen::Line(Point a, Point b, uint8_t colour, uint16_t pattern) {
 // The pattern runs on round the box from corner a: along a's row, down b's column,
 // back along b's row and up a's column, each corner drawn once.
 void Screen::Box(Point a, Point b, uint8_t colour, uint16_t pattern) {
+    FlushDrawPage();
     uint8_t ink = Ink(colour);
     if (a.x == b.x || a.y == b.y) {
         Segment(a.x, a.y, b.x, b.y, ink, pattern, 0, false);
@@ -387,6 +404,7 @@ void Screen::BoxCells(int first_row, int last_row, int first_col, int last_col, 
 // A filled box also blanks the text cells it covers whole: programs clear a menu or
 // prompt line this way, and the cell grid must not keep the old text.
 void Screen::FilledBox(Point a, Point b, uint8_t colour) {
+    FlushDrawPage();
     m_current = b;
     ++m_generation;
     int64_t x0 = std::max<int64_t>(std::min(a.x, b.x), 0);
@@ -410,6 +428,7 @@ void Screen::FilledBox(Point a, Point b, uint8_t colour) {
 // pass over the screen's width and height, however big the radius.
 void Screen::Circle(Point centre, double radius, uint8_t colour, std::optional<double> start_rad,
                     std::optional<double> end_rad, std::optional<double> aspect) {
+    FlushDrawPage();
     m_current = centre;
     ++m_generation;
     if (!(radius >= 0)) return;                  // negative or not a number
@@ -476,6 +495,7 @@ void Screen::Circle(Point centre, double radius, uint8_t colour, std::optional<d
 // one row span at a time. Each pixel is taken once, so the fill ends whatever colours
 // it meets, also when the fill colour equals the border or is already present.
 void Screen::Paint(Point start, uint8_t fill, uint8_t border) {
+    FlushDrawPage();
     ++m_generation;
     int const h = Height();
     if (start.x < 0 || start.x >= Width || start.y < 0 || start.y >= h) return;
@@ -520,6 +540,7 @@ void Screen::Paint(Point start, uint8_t fill, uint8_t border) {
 // each time, as the classic interpreter does. Absolute M targets are not rotated.
 // Anything not understood is skipped a character at a time, so every text ends.
 void Screen::Draw(std::string_view commands) {
+    FlushDrawPage();
     ++m_generation;
     StrokeText in{commands};
     bool no_draw = false, and_return = false;
@@ -603,6 +624,7 @@ void Screen::Draw(std::string_view commands) {
 // A block keeps the size asked for, up to the screen's own; pixels off the screen
 // read as black and are not put back.
 Block Screen::GetBlock(Point a, Point b) const {
+    FlushDrawPage();
     auto [x0, y0, w, h] = region(a, b);
     Block block;
     block.width = int(w);
@@ -615,6 +637,7 @@ Block Screen::GetBlock(Point a, Point b) const {
 }
 
 void Screen::PutXor(Point top_left, Block const& block) {
+    FlushDrawPage();
     ++m_generation;
     if (block.width <= 0 || block.height <= 0) return;
     size_t const needed = size_t(block.width) * size_t(block.height);
@@ -637,9 +660,6 @@ void Screen::PutXor(Point top_left, Block const& block) {
 void Screen::Print(int row, int col, std::string_view text, uint8_t fg, uint8_t bg) {
     ++m_generation;
     if (row < 1 || row > m_rows || col > Columns) return;
-    int const cell_h = CellHeight();
-    Font const* font = cell_h == 14 ? m_font14.get() : m_font8.get();
-    int const glyph_rows = font ? std::min(font->Height(), cell_h) : 0;
     ColourPair const screen = m_screen_colours[size_t(m_draw_page)];
     if (bg == Black) {
         bg = screen.bg;
@@ -649,26 +669,18 @@ void Screen::Print(int row, int col, std::string_view text, uint8_t fg, uint8_t 
     size_t const first = col < 1 ? size_t(1 - int64_t(col)) : 0;
     if (first >= text.size()) return;
     size_t const last = std::min(text.size(), size_t(int64_t(Columns) + 1 - int64_t(col)));
-    static_assert(CellWidth == sizeof(uint64_t));
-    uint64_t const fill_f = uint64_t(f) * 0x0101010101010101u, fill_b = uint64_t(b) * 0x0101010101010101u;
-    // Everything the loop needs is read once: the pixel stores are bytes, which the
-    // compiler must otherwise assume may change any of it.
     TextCell* const cells = m_cells[m_draw_page].data() + size_t(row - 1) * Columns;
-    uint8_t* const pixels = m_pixels[m_draw_page].data();
-    size_t const top = size_t(row - 1) * size_t(cell_h) * Width;
+    PendingText& pending = m_pending[size_t(m_draw_page)];
+    PendingCell* const marked = pending.cells.data() + size_t(row - 1) * Columns;
+    auto& columns = pending.columns[size_t(row - 1)];
     for (size_t i = first; i < last; ++i) {
         size_t const c = size_t(int64_t(col) + int64_t(i) - 1);
         unsigned char const ch = static_cast<unsigned char>(text[i]);
         cells[c] = TextCell{char(ch), f};
-        size_t at = top + c * CellWidth;
-        uint8_t const* glyph = glyph_rows ? font->Glyph(ch) : nullptr;
-        for (int r = 0; r < glyph_rows; ++r, at += Width) {
-            uint64_t const mask = Glyphs.mask[glyph[r]];
-            uint64_t const ink = (mask & fill_f) | (~mask & fill_b);
-            std::memcpy(pixels + at, &ink, sizeof ink);
-        }
-        for (int r = glyph_rows; r < cell_h; ++r, at += Width) std::memcpy(pixels + at, &fill_b, sizeof fill_b);
+        marked[c] = PendingCell{ch, f, b};
+        columns[c / 64] |= uint64_t(1) << (c % 64);
     }
+    pending.any = true;
 }
 
 TextCell Screen::Cell(int row, int col) const {
@@ -690,6 +702,7 @@ std::string Screen::TextRow(int row, int page) const {
 // reads black.
 std::string Screen::Dump(Point a, Point b) const {
     static constexpr char Digits[] = "0123456789ABCDEF";
+    FlushDrawPage();
     auto [x0, y0, w, h] = region(a, b);
     std::string out;
     out.reserve(size_t((w + 1) * h));
@@ -717,7 +730,50 @@ std::string Screen::DumpText() const {
 
 uint8_t const* Screen::Pixels(int page) const {
     if (page < 0 || page >= Pages) page = m_shown_page;
+    FlushText(page);
     return m_pixels[page].data();
+}
+
+void Screen::FlushAll() const {
+    for (int page = 0; page < Pages; ++page) FlushText(page);
+}
+
+void Screen::FlushText(int page) const {
+    if (page < 0 || page >= Pages) return;
+    PendingText& pending = m_pending[size_t(page)];
+    if (!pending.any) return;
+    pending.any = false;
+    for (int row = 0; row < MaxRows; ++row) {
+        for (int word = 0; word < 2; ++word) {
+            uint64_t bits = pending.columns[size_t(row)][size_t(word)];
+            pending.columns[size_t(row)][size_t(word)] = 0;
+            while (bits) {
+                int const col = word * 64 + std::countr_zero(bits);
+                bits &= bits - 1;
+                PaintCell(page, row, col);
+            }
+        }
+    }
+}
+
+// Paints one cell (0-based) of a page from what Print recorded for it.
+void Screen::PaintCell(int page, int row, int col) const {
+    int const cell_h = CellHeight();
+    Font const* font = cell_h == 14 ? m_font14.get() : m_font8.get();
+    int const glyph_rows = font ? std::min(font->Height(), cell_h) : 0;
+    PendingCell const cell = m_pending[size_t(page)].cells[size_t(row) * Columns + size_t(col)];
+    static_assert(CellWidth == sizeof(uint64_t));
+    uint64_t const fill_f = uint64_t(cell.fg) * 0x0101010101010101u, fill_b = uint64_t(cell.bg) * 0x0101010101010101u;
+    uint8_t* const pixels = m_pixels[size_t(page)].data();
+    size_t at = size_t(row) * size_t(cell_h) * Width + size_t(col) * CellWidth;
+    uint8_t const* glyph = glyph_rows ? font->Glyph(cell.ch) : nullptr;
+    int r = 0;
+    for (; r < glyph_rows; ++r, at += Width) {
+        uint64_t const mask = Glyphs.mask[glyph[r]];
+        uint64_t const ink = (mask & fill_f) | (~mask & fill_b);
+        std::memcpy(pixels + at, &ink, sizeof ink);
+    }
+    for (; r < cell_h; ++r, at += Width) std::memcpy(pixels + at, &fill_b, sizeof fill_b);
 }
 
 }  // namespace platform

@@ -132,6 +132,9 @@ public:
     std::string DumpText() const;
 
     uint8_t const* Pixels(int page) const;       // Width * Height() indices
+    // Paints the text printed on a page since its pixels were last read or drawn on.
+    // Every pixel access does this itself; tests use it to compare with eager text.
+    void FlushText(int page) const;
     // Counts changes so a window backend presents only when something changed.
     uint64_t Generation() const { return m_generation; }
     // Counts the clears of one page (mode and row changes clear both), so that an
@@ -147,6 +150,9 @@ private:
                     uint16_t pattern, int64_t phase, bool skip_last);
     void ClearPage(int page, uint8_t ink);
     void CenterCurrent();
+    void FlushDrawPage() const { FlushText(m_draw_page); }
+    void FlushAll() const;
+    void PaintCell(int page, int row, int col) const;
 
     ScreenMode m_mode = ScreenMode::Ega350;
     int m_rows = 25;
@@ -155,7 +161,20 @@ private:
     Point m_current{320, 175};
     uint8_t m_draw_colour = White;
     double m_draw_angle_deg = 0;
-    std::array<std::vector<uint8_t>, Pages> m_pixels;
+    // Print only records its cells; their pixels are painted before anything else
+    // reads or draws on the page (the last Print of a cell paints all its pixels, so
+    // the order of paints is what it would have been). Pixels and the pending marks
+    // are mutable because reading pixels paints them.
+    mutable std::array<std::vector<uint8_t>, Pages> m_pixels;
+    struct PendingCell {
+        uint8_t ch = ' ', fg = White, bg = Black;
+    };
+    struct PendingText {
+        bool any = false;
+        std::array<std::array<uint64_t, 2>, MaxRows> columns{};   // bit per column
+        std::array<PendingCell, size_t(MaxRows) * Columns> cells{};
+    };
+    mutable std::array<PendingText, Pages> m_pending{};
     std::array<std::vector<TextCell>, Pages> m_cells;    // MaxRows x Columns
     std::shared_ptr<Font const> m_font14, m_font8;
     uint64_t m_generation = 0;

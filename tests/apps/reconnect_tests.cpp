@@ -45,8 +45,10 @@ public:
 
     // Takes one connection and reads what the program sends until its initialization
     // ends in converse mode ("conv" and CR); then prints the line, as a TNC's monitor
-    // does, and hangs up. What was read, or "" when nobody came within the limit.
-    std::string ServeOnce(std::string const& line, std::chrono::seconds limit) {
+    // does, and hangs up once the program has heard it (or the limit passed). What was
+    // read, or "" when nobody came within the limit.
+    std::string ServeOnce(std::string const& line, std::chrono::seconds limit, fs::path const& trace,
+                          std::string const& heard) {
         pollfd waiting{m_fd, POLLIN, 0};
         if (poll(&waiting, 1, static_cast<int>(limit.count() * 1000)) != 1) return {};
         int const peer = accept(m_fd, nullptr, nullptr);
@@ -61,7 +63,9 @@ public:
             got.append(buffer, static_cast<size_t>(n));
         }
         (void)!write(peer, line.data(), line.size());
-        std::this_thread::sleep_for(std::chrono::seconds(2));   // the program reads it before the hang-up
+        // A loaded machine may take a while to read it; the hang-up must come after. The
+        // trace is written as the run goes, so it tells when the line was heard.
+        test_support::Appears(trace, heard, limit);
         close(peer);
         return got;
     }
@@ -83,8 +87,10 @@ TEST(Reconnect, ATcpTncThatComesLateAndReturnsIsInitializedEachTime) {
     ASSERT_GT(pid, 0);
     std::this_thread::sleep_for(std::chrono::seconds(10));   // the TNC is switched on late
     tnc.Listen();
-    std::string const first = tnc.ServeOnce("N7TST>VORN,RELAY*:>first hello\r\n", std::chrono::seconds(60));
-    std::string const second = tnc.ServeOnce("N7TST>VORN,RELAY*:>second hello\r\n", std::chrono::seconds(60));
+    std::string const first = tnc.ServeOnce("N7TST>VORN,RELAY*:>first hello\r\n", std::chrono::seconds(60),
+                                            dir / "trace.txt", "first hello");
+    std::string const second = tnc.ServeOnce("N7TST>VORN,RELAY*:>second hello\r\n", std::chrono::seconds(60),
+                                             dir / "trace.txt", "second hello");
     kill(pid, SIGTERM);
     int status = 0;
     waitpid(pid, &status, 0);

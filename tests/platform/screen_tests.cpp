@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <algorithm>
 #include <string>
@@ -615,6 +616,89 @@ TEST(Generation, CountsEveryChange) {
     (void)screen.DumpText();
     EXPECT_EQ(screen.Generation(), g);
 }
+
+// ---- Text painted late: the same pixels as text painted at once ----
+
+// Each step returns what it read, so a read that misses text printed before it shows.
+using Step = std::function<std::string(Screen&)>;
+Step Does(std::function<void(Screen&)> f) {
+    return [f](Screen& s) { f(s); return std::string(); };
+}
+Step Prints(int row, int col, std::string text, uint8_t fg, uint8_t bg) {
+    return Does([=](Screen& s) { s.Print(row, col, text, fg, bg); });
+}
+std::string block_text(Block const& b) { return std::string(b.pixels.begin(), b.pixels.end()); }
+
+struct LateTextCase {
+    std::string_view name;
+    std::vector<Step> steps;
+};
+
+std::vector<LateTextCase> LateTextCases() {
+    Step const hello = Prints(2, 1, "HELLO", Yellow, Blue);
+    Step const again = Prints(2, 3, "xy", LightRed, Green);
+    return {
+        {"LineOverText", {hello, Does([](Screen& s) { s.Line({0, 14}, {60, 27}, Red); }), again}},
+        {"DashedBoxOverText", {hello, Does([](Screen& s) { s.Box({3, 16}, {30, 40}, Cyan, 0xF0F0); }), again}},
+        {"FilledBoxOverPartOfText", {hello, Does([](Screen& s) { s.FilledBox({4, 10}, {21, 30}, Brown); }), again}},
+        {"CellBoxRoundText", {hello, Does([](Screen& s) { s.BoxCells(2, 2, 1, 5, LightGreen); }), again}},
+        {"CircleOverText", {hello, Does([](Screen& s) { s.Circle({20, 20}, 12, White); }), again}},
+        {"PaintStopsAtGlyphs", {hello, Does([](Screen& s) { s.Paint({1, 15}, Magenta, Yellow); }), again}},
+        {"StrokesOverText", {hello, Does([](Screen& s) { s.Draw("BM0,15 C12 R40 D8 L20 P6,12"); }), again}},
+        {"PointsOverText", {hello, Does([](Screen& s) { s.PSet({2, 16}, Red); }), again}},
+        {"ReadsAfterText",
+         {hello, [](Screen& s) { return std::to_string(s.PointAt({1, 15})); },
+          [](Screen& s) { return block_text(s.GetBlock({0, 14}, {39, 27})); },
+          [](Screen& s) { return s.Dump({0, 14}, {39, 27}); }}},
+        {"XorOverText",
+         {hello, Does([](Screen& s) { s.PutXor({4, 12}, s.GetBlock({0, 14}, {15, 27})); }), again}},
+        {"XorOfAHeldBlockOverText",
+         {hello, Does([](Screen& s) { s.PutXor({4, 12}, Block{16, 14, std::vector<uint8_t>(16 * 14, Magenta)}); }),
+          again}},
+        {"TextUnderTextReplaced", {Prints(2, 1, "ABCD", White, Red), Prints(2, 2, "z", Black, Yellow)}},
+        {"CopyPageCarriesText",
+         {hello, Does([](Screen& s) { s.SetPages(1, 0); }), Prints(5, 1, "ONE", Green, Black),
+          Does([](Screen& s) { s.CopyPage(0, 1); }), Prints(3, 1, "TWO", Cyan, Black),
+          Does([](Screen& s) { s.CopyPage(1, 0); })}},
+        {"ClearDropsText", {hello, Does([](Screen& s) { s.Clear(Blue); }), again}},
+        {"ScreenColoursTakeEffectLater",
+         {Prints(1, 1, "OLD", White, Black), Does([](Screen& s) { s.SetScreenColours(Yellow, Red); }),
+          Prints(1, 5, "NEW", White, Black)}},
+        {"FontsChangeAfterText",
+         {hello, Does([](Screen& s) { s.SetFonts(nullptr, nullptr); }), again}},
+        {"RowsChangeAfterText", {hello, Does([](Screen& s) { s.SetTextRows(43); }), again}},
+        {"ModeChangeAfterText", {hello, Does([](Screen& s) { s.SetMode(ScreenMode::Mono200); }), again}},
+    };
+}
+
+void PrintTo(LateTextCase const& c, std::ostream* os) { *os << c.name; }
+class LateText : public testing::TestWithParam<LateTextCase> {};
+
+TEST_P(LateText, SamePixelsAsTextPaintedAtOnce) {
+    std::string const dir = DefaultFontDir;
+    std::shared_ptr<Font const> font14, font8;   // without fonts the cells are still painted
+    if (std::filesystem::exists(dir + "/" + Font14Name) && std::filesystem::exists(dir + "/" + Font8Name)) {
+        font14 = Font::Load(dir + "/" + Font14Name);
+        font8 = Font::Load(dir + "/" + Font8Name);
+    }
+    Screen late, eager;
+    late.SetFonts(font14, font8);
+    eager.SetFonts(font14, font8);
+    for (size_t i = 0; i < GetParam().steps.size(); ++i) {
+        Step const& step = GetParam().steps[i];
+        std::string const read = step(late), wanted = step(eager);
+        EXPECT_EQ(read, wanted) << "step " << i;
+        eager.FlushText(0);
+        eager.FlushText(1);
+    }
+    size_t const size = size_t(Screen::Width) * size_t(eager.Height());
+    for (int page = 0; page < Screen::Pages; ++page) {
+        EXPECT_EQ(std::memcmp(late.Pixels(page), eager.Pixels(page), size), 0) << "page " << page;
+        for (int row = 1; row <= eager.TextRows(); ++row) EXPECT_EQ(late.TextRow(row, page), eager.TextRow(row, page));
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Screen, LateText, testing::ValuesIn(LateTextCases()),
+                         [](auto const& info) { return std::string(info.param.name); });
 
 // ---- Absurd input: everything ends, nothing lands outside the buffers ----
 
