@@ -43,12 +43,12 @@ TransmitSubsystem::TransmitSubsystem(core::Station& s, table::Tables& t)
     ui.redraw_status_line = [&s] { s.RedrawStatusLine(); };
 }
 
-void Connect(core::Station& station, core::Commands& commands, TransmitSubsystem& parts, decode::DecodeContext* decode,
+void Connect(core::Station& station, core::Commands& commands, TransmitSubsystem& subsystem, decode::DecodeContext* decode,
              decode::Messages* messages) {
     core::StationHooks& hooks = station.hooks;
-    table::Tables& tables = parts.tables;
-    tnc::TncLink& link = parts.link;
-    Transmitter& tx = parts.transmitter;
+    table::Tables& tables = subsystem.tables;
+    tnc::TncLink& link = subsystem.link;
+    Transmitter& tx = subsystem.transmitter;
 
     // ---- the TNC
     // Game and alternate-net mode are settings now, which the decoding context

@@ -35,7 +35,7 @@ struct TransmitSubsystem {
 // end_net_hold, netcon_on, net_hold_active). With the message lists their sends,
 // paths and retries go through the scheduler, and new_bulletin is filled. The
 // decoding context is no longer needed (its modes are settings) and is ignored.
-void Connect(core::Station& station, core::Commands& commands, TransmitSubsystem& parts,
+void Connect(core::Station& station, core::Commands& commands, TransmitSubsystem& subsystem,
              decode::DecodeContext* decode = nullptr, decode::Messages* messages = nullptr);
 
 }  // namespace station::transmit
