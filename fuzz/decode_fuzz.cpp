@@ -27,25 +27,21 @@ using namespace station;
 Settings g_settings;
 platform::VirtualClock g_clock(2024, 3, 9, 12, 0, 0);
 
-// A table filled once by decoding ordinary traffic; each input starts from a copy.
-table::Tables const& prepared() {
-    static table::Tables tables = [] {
-        table::Tables t(g_settings);
-        t.Station(0).Replace("N0VORN    091200 @091200/4903.50N/07201.75W-own");
-        t.Latest(0).Replace("N0VORN    091200 @091200/own beacon");
-        t.RefreshClock(g_clock);
-        decode::DecodeContext ctx(g_settings, t, g_clock);
-        for (int i = 0; i < 90; ++i) {
-            std::string call = "K" + std::to_string(1000 + i);
-            std::string line = call + ">VORN,RELAY*:!49" + std::to_string(10 + i % 50) + ".50N/07201.75W-station";
-            auto out = decode::DoRcvPkt(ctx, line);
-            if (out.position_updated && out.station_index >= 0) t.StoreRecord(out.station_index, out.record);
-            line = "OBJ" + std::to_string(i) + ">VORN:status text " + std::to_string(i);
-            decode::DoRcvPkt(ctx, line);
-        }
-        return t;
-    }();
-    return tables;
+// A table filled by decoding ordinary traffic, afresh for each input (the tables keep
+// their call index inside, so they are not copied).
+void prepare(table::Tables& t) {
+    t.Station(0).Replace("N0VORN    091200 @091200/4903.50N/07201.75W-own");
+    t.Latest(0).Replace("N0VORN    091200 @091200/own beacon");
+    t.RefreshClock(g_clock);
+    decode::DecodeContext ctx(g_settings, t, g_clock);
+    for (int i = 0; i < 90; ++i) {
+        std::string call = "K" + std::to_string(1000 + i);
+        std::string line = call + ">VORN,RELAY*:!49" + std::to_string(10 + i % 50) + ".50N/07201.75W-station";
+        auto out = decode::DoRcvPkt(ctx, line);
+        if (out.position_updated && out.station_index >= 0) t.StoreRecord(out.station_index, out.record);
+        line = "OBJ" + std::to_string(i) + ">VORN:status text " + std::to_string(i);
+        decode::DoRcvPkt(ctx, line);
+    }
 }
 
 void check(table::Tables const& t) {
@@ -102,7 +98,10 @@ platform::Home const& prefix_home() {
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     if (size < 2) return 0;
     uint8_t const a = data[0], b = data[1];
-    table::Tables const& base = prepared();   // filled once, with the default settings
+    g_settings = Settings{};
+    std::optional<table::Tables> tables;
+    tables.emplace(g_settings);
+    prepare(*tables);   // with the default settings; this input's settings follow
     Settings& s = g_settings;
     s.other_packets_filter = a & 1 ? Off : On;
     s.special_accept = a & 2 ? On : Off;
@@ -123,7 +122,6 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     s.alternate_net = (a ^ b) & 2;
     s.ssid_symbols = DefaultSsidSymbols;   // a line may replace it
 
-    std::optional<table::Tables> tables(base);
     if (b & 128) tables->pending_update_station = 3;
     decode::DecodeContext ctx(s, *tables, g_clock);
     dx::Cluster cluster(s, *tables, prefix_home());
