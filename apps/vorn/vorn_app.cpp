@@ -120,7 +120,11 @@ int RunVorn(platform::Devices& devices) {
     keys.Attach();
     Subsystems subsystems(station, devices.options.table_size);
     ConnectSubsystems(station, commands, devices, subsystems);
-    int const code = devices.options.decode.empty() ? station.Run() : vorn::DecodeCapture(station, devices.options.decode);
+    platform::HarnessOptions const& o = devices.options;
+    bool const screen_read = !o.screenshot.empty() || !o.dump_screen.empty() || !o.keys_file.empty();
+    int const code = o.decode.empty() ? station.Run()
+                                      : vorn::DecodeCapture(station, o.decode,
+                                                            screen_read ? vorn::ScreenRead::Yes : vorn::ScreenRead::No);
     WriteRunOutputs(station, devices.options);
     return code;
 }
