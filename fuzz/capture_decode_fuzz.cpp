@@ -17,6 +17,7 @@
 #include "station/decode/decode.h"
 #include "station/settings/settings.h"
 #include "station/table/station_table.h"
+#include "station/tnc/decode_outcome.h"
 #include "station/tnc/tnc.h"
 
 namespace {
@@ -25,18 +26,6 @@ using namespace station;
 
 void check(bool ok) {
     if (!ok) std::abort();
-}
-
-tnc::ReceiveOutcome outcome_of(decode::Received&& r) {
-    tnc::ReceiveOutcome out;
-    out.record = r.record;
-    out.remainder = std::move(r.remainder);
-    out.station_index = r.station_index;
-    out.immediate_update_index = r.immediate_update_index;
-    out.position_updated = r.position_updated;
-    out.new_station = r.new_station;
-    out.flush_pending = r.flush_pending;
-    return out;
 }
 
 }  // namespace
@@ -63,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     tnc::ReceiveHooks hooks;
     hooks.do_rcv_pkt = [&ctx](std::string const& heard) {
         std::string line = heard;
-        return outcome_of(decode::DoRcvPkt(ctx, line));
+        return tnc::OutcomeOf(decode::DoRcvPkt(ctx, line));
     };
     hooks.saved_record = [](int index) -> std::optional<StationRecord> {
         if (index < 0 || index > tables->station_count || index >= tables->StationSlots()) return std::nullopt;

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string_view>
 
+#include "platform/screen.h"
 #include "platform/serial_backends.h"
 #include "station/core/station.h"
 
@@ -25,7 +26,7 @@ void show_progress(long lines, WallClock::time_point start, char end) {
 
 }  // namespace
 
-int DecodeCapture(station::core::Station& station, std::string const& path) {
+int DecodeCapture(station::core::Station& station, std::string const& path, ScreenRead screen_read) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         std::cerr << "vorn: capture \"" << path << "\" cannot be read\n";
@@ -48,6 +49,10 @@ int DecodeCapture(station::core::Station& station, std::string const& path) {
     // move, so every save of a history file rewrites the same name, and a decode that
     // dies on the way is done again from its capture. The old files stay until then.
     if (station.hooks.hold_file_writes) station.hooks.hold_file_writes();
+    // Every heard line prints its packet row and more; painting what nobody sees was
+    // most of the time of a long decode.
+    platform::Screen& screen = station.machine.screen;
+    if (screen_read == ScreenRead::No) screen.SetDrawing(platform::Drawing::Discarded);
     WallClock::time_point const start = WallClock::now();
     WallClock::time_point next_report = start + ProgressPeriod;
     bool reported = false;
@@ -70,6 +75,7 @@ int DecodeCapture(station::core::Station& station, std::string const& path) {
     if (station.pending.station_index >= 0)
         station.errors.Run([&station] { station::tnc::CarryOutPending(station.pending, station.book, station.hooks.receive); });
     if (reported) show_progress(lines, start, '\n');
+    screen.SetDrawing(platform::Drawing::Kept);
     if (station.hooks.release_file_writes && !station.hooks.release_file_writes()) {
         std::cerr << "vorn: a file of the decode could not be written (the screen names it)\n";
         return 1;

@@ -77,6 +77,7 @@ void ConnectSubsystems(station::core::Station& station, station::core::Commands&
     vorn::ConnectCursor(station, commands, *subsystems.map, *subsystems.lists, *subsystems.cursor);
     vorn::ConnectPlots(station, commands, *subsystems.map, *subsystems.plots);
     vorn::ConnectNavigation(station, commands, *subsystems.data, *subsystems.navigation);
+    vorn::ConnectNavigationMap(station, *subsystems.map, *subsystems.navigation);
     vorn::ConnectDf(station, commands, *subsystems.data, *subsystems.navigation, *subsystems.map, *subsystems.transmit, *subsystems.df);
     vorn::ConnectFadingPlot(station, *subsystems.data, *subsystems.map, *subsystems.plots);
     vorn::ConnectTracking(station, commands, *subsystems.map, *subsystems.navigation);
@@ -119,7 +120,11 @@ int RunVorn(platform::Devices& devices) {
     keys.Attach();
     Subsystems subsystems(station, devices.options.table_size);
     ConnectSubsystems(station, commands, devices, subsystems);
-    int const code = devices.options.decode.empty() ? station.Run() : vorn::DecodeCapture(station, devices.options.decode);
+    platform::HarnessOptions const& o = devices.options;
+    bool const screen_read = !o.screenshot.empty() || !o.dump_screen.empty() || !o.keys_file.empty();
+    int const code = o.decode.empty() ? station.Run()
+                                      : vorn::DecodeCapture(station, o.decode,
+                                                            screen_read ? vorn::ScreenRead::Yes : vorn::ScreenRead::No);
     WriteRunOutputs(station, devices.options);
     return code;
 }

@@ -7,6 +7,7 @@
 #include "platform/screen.h"
 #include "platform/serial.h"
 #include "station/core/station.h"
+#include "station/tnc/decode_outcome.h"
 
 namespace vorn {
 
@@ -45,18 +46,6 @@ void write_trace_lines(DecodeSubsystem& subsystem) {
     subsystem.trace_out << subsystem.trace_lines;
     subsystem.trace_out.flush();
     subsystem.trace_lines.clear();
-}
-
-station::tnc::ReceiveOutcome outcome_of(station::decode::Received&& r) {
-    station::tnc::ReceiveOutcome out;
-    out.record = r.record;
-    out.remainder = std::move(r.remainder);
-    out.station_index = r.station_index;
-    out.immediate_update_index = r.immediate_update_index;
-    out.position_updated = r.position_updated;
-    out.new_station = r.new_station;
-    out.flush_pending = r.flush_pending;
-    return out;
 }
 
 }  // namespace
@@ -122,7 +111,7 @@ void ConnectDecode(core::Station& station, DecodeSubsystem& subsystem, std::stri
                 write_trace_lines(subsystem);
             }
         }
-        return outcome_of(std::move(r));
+        return station::tnc::OutcomeOf(std::move(r));
     };
     hooks.receive.saved_record = [&tables](int index) -> std::optional<station::StationRecord> {
         if (index < 0 || index > tables.station_count || index >= tables.StationSlots()) return std::nullopt;

@@ -226,7 +226,7 @@ void Screen::SetScreenColours(uint8_t fg, uint8_t bg) {
 uint8_t* Screen::Row(int y) { return m_pixels[m_draw_page].data() + size_t(y) * Width; }
 
 void Screen::Plot(int x, int y, uint8_t colour) {
-    if (x >= 0 && x < Width && y >= 0 && y < Height()) Row(y)[x] = colour;
+    if (!Discarding() && x >= 0 && x < Width && y >= 0 && y < Height()) Row(y)[x] = colour;
 }
 
 uint8_t Screen::Ink(uint8_t colour) const {
@@ -284,6 +284,7 @@ int64_t Screen::Segment(int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint8_t 
     int64_t const sa = da < 0 ? -1 : 1, sb = db < 0 ? -1 : 1;
     int64_t const a_size = x_major ? Width : Height(), b_size = x_major ? Height() : Width;
     int64_t const taken = skip_last ? na : na + 1;
+    if (Discarding()) return taken;             // the dash phase still runs on
 
     int64_t lo = 0, hi = taken - 1;
     if (sa > 0) {
@@ -411,7 +412,7 @@ void Screen::FilledBox(Point a, Point b, uint8_t colour) {
     int64_t x1 = std::min<int64_t>(std::max(a.x, b.x), Width - 1);
     int64_t y0 = std::max<int64_t>(std::min(a.y, b.y), 0);
     int64_t y1 = std::min<int64_t>(std::max(a.y, b.y), Height() - 1);
-    if (x0 > x1 || y0 > y1) return;
+    if (x0 > x1 || y0 > y1 || Discarding()) return;
     uint8_t ink = Ink(colour);
     for (int64_t y = y0; y <= y1; ++y) std::memset(Row(int(y)) + x0, ink, size_t(x1 - x0 + 1));
 
@@ -431,7 +432,7 @@ void Screen::Circle(Point centre, double radius, uint8_t colour, std::optional<d
     FlushDrawPage();
     m_current = centre;
     ++m_generation;
-    if (!(radius >= 0)) return;                  // negative or not a number
+    if (!(radius >= 0) || Discarding()) return;   // negative or not a number
     radius = std::min(radius, MaxRadius);
     double ratio = aspect.value_or(4.0 / 3.0 * Height() / Width);
     if (std::isnan(ratio)) ratio = 4.0 / 3.0 * Height() / Width;
@@ -498,7 +499,7 @@ void Screen::Paint(Point start, uint8_t fill, uint8_t border) {
     FlushDrawPage();
     ++m_generation;
     int const h = Height();
-    if (start.x < 0 || start.x >= Width || start.y < 0 || start.y >= h) return;
+    if (start.x < 0 || start.x >= Width || start.y < 0 || start.y >= h || Discarding()) return;
     uint8_t const ink = Ink(fill), edge = Ink(border);
     uint8_t* pixels = m_pixels[m_draw_page].data();
     if (pixels[size_t(start.y) * Width + start.x] == edge) return;
@@ -639,7 +640,7 @@ Block Screen::GetBlock(Point a, Point b) const {
 void Screen::PutXor(Point top_left, Block const& block) {
     FlushDrawPage();
     ++m_generation;
-    if (block.width <= 0 || block.height <= 0) return;
+    if (block.width <= 0 || block.height <= 0 || Discarding()) return;
     size_t const needed = size_t(block.width) * size_t(block.height);
     if (block.pixels.size() < needed) return;
     int const h = Height();
@@ -659,7 +660,7 @@ void Screen::PutXor(Point top_left, Block const& block) {
 
 void Screen::Print(int row, int col, std::string_view text, uint8_t fg, uint8_t bg) {
     ++m_generation;
-    if (row < 1 || row > m_rows || col > Columns) return;
+    if (row < 1 || row > m_rows || col > Columns || Discarding()) return;
     ColourPair const screen = m_screen_colours[size_t(m_draw_page)];
     if (bg == Black) {
         bg = screen.bg;

@@ -49,6 +49,11 @@ struct TextCell {
     uint8_t fg = 7;
 };
 
+// Whether the drawing primitives change the page. A screen nobody will look at (a
+// headless decode that writes no screen output) discards them: the work of painting
+// every heard line is saved, and the logic that draws runs as it always does.
+enum class Drawing { Kept, Discarded };
+
 // The 640-pixel-wide indexed screen with two pages. Every primitive draws on the
 // draw page and clips at the screen's edges; drawing never fails.
 class Screen {
@@ -79,6 +84,13 @@ public:
     int DrawPage() const { return m_draw_page; }
     int ShownPage() const { return m_shown_page; }
     void CopyPage(int from, int to);
+
+    // While discarded, PSet, Line, Box, BoxCells, FilledBox, Circle, Paint, Draw,
+    // PutXor and Print change no pixel and no text cell; the current point, colours,
+    // pages, clears and modes go on as they would. Back to kept, drawing goes on over
+    // whatever the page held.
+    void SetDrawing(Drawing drawing) { m_drawing = drawing; }
+    Drawing DrawingMode() const { return m_drawing; }
 
     // Pixels.
     // The draw page, pixels and text cells; the current point goes to the middle.
@@ -154,7 +166,10 @@ private:
     void FlushAll() const;
     void PaintCell(int page, int row, int col) const;
 
+    bool Discarding() const { return m_drawing == Drawing::Discarded; }
+
     ScreenMode m_mode = ScreenMode::Ega350;
+    Drawing m_drawing = Drawing::Kept;
     int m_rows = 25;
     int m_draw_page = 0;
     int m_shown_page = 0;

@@ -82,6 +82,28 @@ TEST_F(DecodeRun, DemoCaptureFillsTheTablesAsItsReplayDoes) {
     EXPECT_EQ(traced, sent);
 }
 
+// Without a screen output the decode discards its drawing; what it keeps is the same.
+TEST_F(DecodeRun, ScreenOutputsDoNotChangeWhatADecodeKeeps) {
+    std::vector<std::string> const base = {"--headless", "--home", "home", "--clock", "2024-05-18 08:00:00",
+                                           "--decode", "home/CAPTURE/demo.cap"};
+    auto with = [&base](std::vector<std::string> more) {
+        more.insert(more.begin(), base.begin(), base.end());
+        return more;
+    };
+    Outcome const unseen = RunProgram(VORN_BINARY, with({"--dump-tables", "unseen.txt", "--trace", "unseen.trace"}), m_dir);
+    ASSERT_EQ(unseen.exit_code, 0) << unseen.output;
+    Outcome const seen = RunProgram(
+        VORN_BINARY, with({"--dump-tables", "seen.txt", "--trace", "seen.trace", "--screenshot", "seen.png", "--dump-screen", "seen.scr"}),
+        m_dir);
+    ASSERT_EQ(seen.exit_code, 0) << seen.output;
+    EXPECT_EQ(ReadFile(m_dir / "unseen.txt"), ReadFile(m_dir / "seen.txt"));
+    EXPECT_EQ(ReadFile(m_dir / "unseen.trace"), ReadFile(m_dir / "seen.trace"));
+    // The seen screen carries the last heard line on its packet row.
+    std::vector<std::string> const rows = lines_of(ReadFile(m_dir / "seen.scr"));
+    ASSERT_FALSE(rows.empty());
+    EXPECT_NE(rows.back().find(':'), std::string::npos) << rows.back();
+}
+
 // A busy channel: 200 stations, each heard once, with the table as large as the
 // option or the home's PORTS.CFG makes it. A full table keeps the newest stations.
 TEST_F(DecodeRun, TheTableSizeSettingKeepsThatManyStations) {

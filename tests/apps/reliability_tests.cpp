@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -248,9 +249,34 @@ long children_peak_kb() {
     return usage.ru_maxrss;
 }
 
+// The programs started while this lives keep what they keep, not what a sanitizer holds
+// back: AddressSanitizer quarantines up to 256 MB of freed blocks, which a flood of short
+// lines fills and a memory bound would count as growth.
+class SmallQuarantine {
+public:
+    SmallQuarantine() {
+        char const* old = std::getenv("ASAN_OPTIONS");
+        if (old != nullptr) m_old = old;
+        m_had = old != nullptr;
+        std::string const options = m_old + (m_old.empty() ? "" : ":") + "quarantine_size_mb=4";
+        ::setenv("ASAN_OPTIONS", options.c_str(), 1);
+    }
+    ~SmallQuarantine() {
+        if (m_had) ::setenv("ASAN_OPTIONS", m_old.c_str(), 1);
+        else ::unsetenv("ASAN_OPTIONS");
+    }
+    SmallQuarantine(SmallQuarantine const&) = delete;
+    SmallQuarantine& operator=(SmallQuarantine const&) = delete;
+
+private:
+    std::string m_old;
+    bool m_had = false;
+};
+
 // A TNC sending as fast as it can for the whole run: the excess is dropped, but lines
 // are decoded in every second of it, and memory stays where a quiet run has it.
 TEST_F(TalkingTncRun, AFloodIsDecodedThroughoutInBoundedMemory) {
+    SmallQuarantine const small_quarantine;
     Outcome const quiet = RunVorn({"--home", "home", "--run-for", "1", "--trace", "q.txt"}, m_dir);
     ASSERT_EQ(quiet.exit_code, 0) << quiet.output;
     long const quiet_kb = children_peak_kb();
@@ -453,6 +479,7 @@ TEST_F(RefusedRun, HostileTextIsEscapedAndCut) {
 
 // A key script costs about its own size: ten megabytes of typed text.
 TEST_F(RefusedRun, ALongKeyScriptKeepsMemoryNearItsSize) {
+    SmallQuarantine const small_quarantine;
     WriteFile(m_dir / "short.keys", "\"abc\"\n");
     ASSERT_EQ(RunVorn({"--home", "home", "--run-for", "1", "--keys", "short.keys"}, m_dir).exit_code, 0);
     long const small_kb = children_peak_kb();

@@ -150,6 +150,45 @@ TEST_P(Primitives, DrawExactPixels) {
 INSTANTIATE_TEST_SUITE_P(Screen, Primitives, testing::ValuesIn(DrawCases),
                          [](auto const& info) { return std::string(info.param.name); });
 
+// ---- Discarded drawing: nothing reaches the page, the rest of the state goes on ----
+
+// Every case leaves the same current point and draw colour as drawing it does.
+TEST_P(Primitives, DiscardedDrawingKeepsTheGraphicsState) {
+    Screen kept, discarded;
+    discarded.SetDrawing(Drawing::Discarded);
+    GetParam().draw(kept);
+    GetParam().draw(discarded);
+    EXPECT_EQ(discarded.Current(), kept.Current());
+    EXPECT_EQ(discarded.DrawColour(), kept.DrawColour());
+}
+
+TEST(Discarded, EveryDrawingPrimitiveLeavesThePageAlone) {
+    Screen screen;
+    screen.Print(2, 1, "HELLO", Yellow, Blue);
+    screen.Line({0, 40}, {60, 60}, Red);
+    size_t const size = size_t(Screen::Width) * size_t(screen.Height());
+    std::vector<uint8_t> const pixels(screen.Pixels(0), screen.Pixels(0) + size);
+    std::string const text = screen.DumpText();
+
+    screen.SetDrawing(Drawing::Discarded);
+    screen.PSet({2, 16}, Red);
+    screen.Line({0, 14}, {60, 27}, Red, 0xF0F0);
+    screen.Box({3, 16}, {30, 40}, Cyan);
+    screen.BoxCells(2, 2, 1, 5, LightGreen);
+    screen.FilledBox({0, 0}, {100, 100}, Brown);
+    screen.Circle({20, 20}, 12, White, -0.5, 2.0);
+    screen.Paint({300, 300}, Magenta, Yellow);
+    screen.Draw("BM0,15 C12 R40 D8 L20 P6,12");
+    screen.PutXor({4, 12}, Block{16, 14, std::vector<uint8_t>(16 * 14, Magenta)});
+    screen.Print(2, 1, "WORLD");
+    EXPECT_EQ(std::memcmp(screen.Pixels(0), pixels.data(), size), 0);
+    EXPECT_EQ(screen.DumpText(), text);
+
+    screen.SetDrawing(Drawing::Kept);
+    screen.Print(2, 3, "xy");
+    EXPECT_EQ(screen.TextRow(2).substr(0, 5), "HExyO");
+}
+
 // ---- Lines against their definition ----
 
 // The screen as a model draws it: pixel i of a line lies i steps along the longer axis
