@@ -77,6 +77,7 @@ void ConnectSubsystems(station::core::Station& station, station::core::Commands&
     vorn::ConnectCursor(station, commands, *subsystems.map, *subsystems.lists, *subsystems.cursor);
     vorn::ConnectPlots(station, commands, *subsystems.map, *subsystems.plots);
     vorn::ConnectNavigation(station, commands, *subsystems.data, *subsystems.navigation);
+    vorn::ConnectNavigationMap(station, *subsystems.map, *subsystems.navigation);
     vorn::ConnectDf(station, commands, *subsystems.data, *subsystems.navigation, *subsystems.map, *subsystems.transmit, *subsystems.df);
     vorn::ConnectFadingPlot(station, *subsystems.data, *subsystems.map, *subsystems.plots);
     vorn::ConnectTracking(station, commands, *subsystems.map, *subsystems.navigation);

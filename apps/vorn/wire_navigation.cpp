@@ -1,10 +1,14 @@
 #include "wire_navigation.h"
 
+#include <cstdlib>
+
+#include "common/numbers.h"
 #include "platform/screen.h"
 #include "station/core/commands.h"
 #include "station/core/station.h"
 #include "station/navigation/arnav.h"
 #include "station/navigation/gps_options.h"
+#include "station/symbols/drw_unit.h"
 
 namespace vorn {
 
@@ -116,6 +120,41 @@ void ConnectNavigation(core::Station& station, core::Commands& commands, DecodeS
         d.tnc_dtr = [&station] { return !station.tnc.Port() || station.tnc.Port()->Dtr(); };
 
     commands.gps_options = [&station, &subsystem] { nav::GpsOptionsMenu(station, subsystem.nmea); };
+}
+
+void ConnectNavigationMap(core::Station& station, MapSubsystem& map, NavigationSubsystem& subsystem) {
+    nav::NmeaHooks& n = subsystem.nmea.hooks;
+    platform::Screen& screen = station.machine.screen;
+    n.centre_lat_deg = [&map] { return map.view.centre_lat_deg; };
+    n.pdc_warning = [&station, &screen](std::string_view text) {
+        if (station.run.text_screen) return;
+        constexpr int Row = 21;
+        station.console.Print(Row, 1, text);
+        int const y = Row * screen.CellHeight() - 1;
+        screen.Line({0, y}, {8 * static_cast<int>(text.size()) - 1, y}, platform::Yellow);
+    };
+    n.pdc_readout = [&map, &screen](int lat_units, int lon_units) {
+        if (!map.MapShown()) return;
+        constexpr int Col = 17;
+        screen.Print(1, Col, nav::PdcMark);
+        if (std::abs(lat_units) > nav::PdcShownUnits || std::abs(lon_units) > nav::PdcShownUnits) {
+            // The correction the fixes get, as the operator would apply it.
+            screen.Print(2, Col, common::PrintForm(-lat_units), platform::Yellow);
+            screen.Print(3, Col, common::PrintForm(-lon_units), platform::Yellow);
+            return;
+        }
+        // A dot in the blank after the mark: the receiver agrees with the reference.
+        int const h = screen.CellHeight();
+        platform::Point const centre{8 * (Col + 3) - 4, h / 2};
+        screen.FilledBox({centre.x - 1, centre.y - 1}, {centre.x, centre.y}, platform::LightGreen);
+    };
+    n.uncorrected_mark = [&map, &screen](std::string_view position) {
+        if (!map.MapShown()) return;
+        station::StationRecord r;
+        r.Put(station::station_field::Position, position);
+        station::map::ScreenPoint const p = map.projection.Place(station::symbols::RecordPosition(r));
+        screen.Circle({static_cast<int>(p.x), static_cast<int>(p.y)}, 2, platform::Red);
+    };
 }
 
 }  // namespace vorn

@@ -3,6 +3,7 @@
 #include "station/navigation/nmea.h"
 #include "station/navigation/polling.h"
 #include "wire_decode.h"
+#include "wire_map.h"
 
 namespace station::core {
 class Station;
@@ -22,5 +23,9 @@ struct NavigationSubsystem {
 // main loop's device steps, and the GPS OPTNS menu.
 void ConnectNavigation(station::core::Station& station, station::core::Commands& commands, DecodeSubsystem& data,
                        NavigationSubsystem& subsystem);
+
+// The screen side of the reference-station correction: the warning, the read-out on
+// the map screen and the marks of the positions it moved.
+void ConnectNavigationMap(station::core::Station& station, MapSubsystem& map, NavigationSubsystem& subsystem);
 
 }  // namespace vorn

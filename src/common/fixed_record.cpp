@@ -1,17 +1,22 @@
 #include "common/fixed_record.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
 namespace common {
 
 std::string_view TrimRight(std::string_view text) {
-    // Record fields end in long runs of blanks: eight at a time first.
+    // Record fields end in long runs of blanks: eight at a time, and in the last word
+    // that is not all blanks its trailing blanks are counted at once.
     constexpr uint64_t Blanks = 0x2020202020202020;
     size_t n = text.size();
     for (uint64_t word; n >= 8; n -= 8) {
         std::memcpy(&word, text.data() + n - 8, 8);
-        if (word != Blanks) break;
+        if (word == Blanks) continue;
+        if constexpr (std::endian::native == std::endian::little)
+            return text.substr(0, n - static_cast<size_t>(std::countl_zero(word ^ Blanks) / 8));
+        break;
     }
     while (n > 0 && text[n - 1] == ' ') --n;
     return text.substr(0, n);

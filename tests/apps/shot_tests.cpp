@@ -93,62 +93,50 @@ TEST_F(ShotRun, TheEditorTakesShotsToo) {
     EXPECT_TRUE(fs::exists(m_dir / "editor.png"));
 }
 
-// HELPs S shows the symbol chart: its title, the symbols in yellow in a white frame,
-// and nothing drawn over it while heard reports come in (rows 3 to 22 the same after 20
-// seconds; the packet rows and the corner notice change); Space brings the map back.
-TEST_F(ShotRun, HelpsSymbolsShowsTheChartAndSpaceTheMap) {
-    WriteFile(m_dir / "keys.txt", "<wait 2> <F1> S <wait 1> <shot chart> <wait 20> <shot later> <Space> <wait 2>\n");
-    Outcome const r = RunProgram(VORN_BINARY,
-                                 {"--headless", "--home", "home", "--keys", "keys.txt", "--clock",
-                                  "2024-05-18 08:00:00", "--run-for", "27", "--dump-screen", "end.txt"},
-                                 m_dir);
-    ASSERT_EQ(r.exit_code, 0) << r.output;
-    std::string const chart = ReadFile(m_dir / "chart.txt");
-    EXPECT_EQ(chart.rfind("ASCII ORDER OF", 0), 0u) << chart;
-    EXPECT_NE(chart.find("\nVORN  SYMBOLS:"), std::string::npos) << chart;
-    int width = 0, height = 0;
-    std::string shot, later;
-    ASSERT_TRUE(platform::ReadPngIndices((m_dir / "chart.png").string(), width, height, shot));
-    ASSERT_TRUE(platform::ReadPngIndices((m_dir / "later.png").string(), width, height, later));
-    int yellow = 0;
-    for (unsigned char c : shot) yellow += c == platform::Yellow;
-    EXPECT_GT(yellow, 3000);
-    int frame = 0;   // its left side
-    for (int y = 0; y < height; ++y) frame += shot[static_cast<size_t>(y * width)] == platform::White;
-    EXPECT_GT(frame, 300);
-    EXPECT_EQ(pixels_changed_in_rows_3_to_22(shot, later), 0) << "pixels drawn over the chart";
-    EXPECT_EQ(ReadFile(m_dir / "end.txt").rfind(" Rng", 0), 0u) << ReadFile(m_dir / "end.txt");
-}
-
-// HELPs L (the title screen) and HELPs F (the documentation list, left with END) are
-// help pages: heard reports coming in meanwhile draw nothing over them (rows 3 to 22 the
-// same after 20 seconds), and Space brings the map back.
+// The help pages: heard reports coming in meanwhile draw nothing over them (rows 3 to
+// 22 the same after 20 seconds; the packet rows and the corner notice change), and
+// Space brings the map back. HELPs S is the symbol chart (its title, the symbols in
+// yellow in a white frame), HELPs L the title screen, HELPs F the documentation list,
+// left with END.
 struct HelpPage {
     char const* name;
-    char const* keys;    // after F1
-    char const* text;    // on the page
+    char const* keys;     // after F1
+    char const* starts;   // the page's first text
+    char const* text;     // on the page
+    bool chart;           // the symbol chart: yellow symbols in a white frame
 };
 class HelpPageRun : public test_support::DemoHomeRun, public testing::WithParamInterface<HelpPage> {};
 TEST_P(HelpPageRun, HeardStationsAreNotDrawnOverIt) {
-    WriteFile(m_dir / "keys.txt", std::string("<wait 2> <F1> ") + GetParam().keys +
-                                      " <wait 1> <shot page> <wait 20> <shot later> <Space> <wait 2>\n");
+    HelpPage const& p = GetParam();
+    WriteFile(m_dir / "keys.txt",
+              std::string("<wait 2> <F1> ") + p.keys + " <wait 1> <shot page> <wait 20> <shot later> <Space> <wait 2>\n");
     Outcome const r = RunProgram(VORN_BINARY,
                                  {"--headless", "--home", "home", "--keys", "keys.txt", "--clock",
                                   "2024-05-18 08:00:00", "--run-for", "28", "--dump-screen", "end.txt"},
                                  m_dir);
     ASSERT_EQ(r.exit_code, 0) << r.output;
     std::string const page = ReadFile(m_dir / "page.txt");
-    EXPECT_NE(page.find(GetParam().text), std::string::npos) << page;
+    EXPECT_EQ(page.rfind(p.starts, 0), 0u) << page;
+    EXPECT_NE(page.find(p.text), std::string::npos) << page;
     int width = 0, height = 0;
     std::string shot, later;
     ASSERT_TRUE(platform::ReadPngIndices((m_dir / "page.png").string(), width, height, shot));
     ASSERT_TRUE(platform::ReadPngIndices((m_dir / "later.png").string(), width, height, later));
+    if (p.chart) {
+        int yellow = 0;
+        for (unsigned char c : shot) yellow += c == platform::Yellow;
+        EXPECT_GT(yellow, 3000);
+        int frame = 0;   // its left side
+        for (int y = 0; y < height; ++y) frame += shot[static_cast<size_t>(y * width)] == platform::White;
+        EXPECT_GT(frame, 300);
+    }
     EXPECT_EQ(pixels_changed_in_rows_3_to_22(shot, later), 0) << "pixels drawn over the page";
     EXPECT_EQ(ReadFile(m_dir / "end.txt").rfind(" Rng", 0), 0u) << ReadFile(m_dir / "end.txt");
 }
 HelpPage const HelpPages[] = {
-    {"Logo", "L", "V O R N"},
-    {"Files", "F <wait 1> \"END\" <Enter>", "The following TXT files are available"},
+    {"Symbols", "S", "ASCII ORDER OF", "\nVORN  SYMBOLS:", true},
+    {"Logo", "L", "", "V O R N", false},
+    {"Files", "F <wait 1> \"END\" <Enter>", "", "The following TXT files are available", false},
 };
 INSTANTIATE_TEST_SUITE_P(Helps, HelpPageRun, testing::ValuesIn(HelpPages),
                          [](auto const& info) { return std::string(info.param.name); });

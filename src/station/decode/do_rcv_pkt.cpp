@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 #include "common/numbers.h"
 #include "station/decode/reports.h"
@@ -19,6 +20,8 @@ namespace {
 constexpr std::string_view AcceptedPrefixes[] = {
     "VO", "BE", "MA", "ID", "CQ", "DF", "SK", "QS", "GP", "WX", "SP", "TE", "DR", "QT",
 };
+static_assert(std::all_of(std::begin(AcceptedPrefixes), std::end(AcceptedPrefixes),
+                          [](std::string_view p) { return p.size() == 2; }));
 
 constexpr std::string_view Congrats =
     " CONGRATS!!!   YOUR PACKET WAS DIGIPEATED!!   EVERYONE ELSE SHOULD SEE YOU TOO! ";
@@ -125,7 +128,7 @@ bool is_arnav_block(Decoding const& d) { return d.Info(1) == Stx && IsOn(d.Ctx()
 bool is_compressed(Decoding const& d) { return d.Accept99(); }
 bool is_query(Decoding const& d) { return EqualNoCase(d.InfoText(1, 6), "?VORN?"); }
 bool is_weather_query(Decoding const& d) {
-    return d.InfoText(1, 4) == "?WX?" && d.Ctx().tables.Station(0).At(station_field::SymbolCode.col) == '_';
+    return d.InfoText(1, 4) == "?WX?" && std::as_const(d.Ctx().tables).Station(0).At(station_field::SymbolCode.col) == '_';
 }
 constexpr int SsidMarkLength = static_cast<int>(SsidTableMark.size());
 bool is_symbol_table(Decoding const& d) {
@@ -228,14 +231,16 @@ void Decoding::strip_prefixes() {
         else if (At(m_line, 3) == ' ' && (At(m_line, 2) == '1' || At(m_line, 2) == '2')) m_line.erase(0, 3);
     }
     // TNC prompts in front of the monitor text.
-    for (int p = InStr(m_line, 1, "cmd:"); p > 0 && p < 9; p = InStr(m_line, 1, "cmd:"))
-        m_line.erase(0, static_cast<size_t>(p + 3));
+    // Only a prompt starting before column 9 counts, so the search looks no further.
+    auto prompt = [this] { return InStr(Left(m_line, 11), 1, "cmd:"); };
+    for (int p = prompt(); p > 0 && p < 9; p = prompt()) m_line.erase(0, static_cast<size_t>(p + 3));
 }
 
 // Navigation data that arrives on the TNC port itself. True when the line was taken.
 bool Decoding::navigation() {
     Settings const& s = m_ctx.settings;
-    StationRecord const& own = m_tables.Station(0);
+    // Read-only access: a written entry is filed again by the call index.
+    StationRecord const& own = std::as_const(m_tables).Station(0);
     int const pending = m_tables.pending_update_station;
     if (IsOn(s.nmea_on_tnc_port) && At(m_line, 1) == '$' && At(m_line, 7) == ',' && pending < 0) {
         m_tables.station_index = m_out.station_index = 0;
@@ -600,7 +605,9 @@ Header MyCall(DecodeContext& ctx, std::string_view line) {
     // Digipeated: a "*" behind the source call, in the path (a "*" in the info, like an
     // object's, says nothing about the path).
     int const colon = InStr(line, 7, ':');
-    int const star = InStr(line, h.source_length + 1, '*');
+    // The first "*" from the source's end on: the first of the line when it lies there.
+    int const star = first_star == 0 || first_star > h.source_length ? first_star
+                                                                       : InStr(line, h.source_length + 1, '*');
     h.digipeated = star > 0 && (colon == 0 || star < colon);
     if (IsOn(s.direct_only_filter) && h.digipeated) {
         set_tag(ctx, "Via?");
@@ -608,7 +615,8 @@ Header MyCall(DecodeContext& ctx, std::string_view line) {
     }
 
     std::string_view const source = h.source.Text();
-    if (source == tables.Station(0).Get(station_field::Call) && s.operating_mode == 0) {
+    table::Tables const& read_only = tables;   // a written entry is filed again by the call index
+    if (source == read_only.Station(0).Get(station_field::Call) && s.operating_mode == 0) {
         set_tag(ctx, "My:");
         float const now = ctx.clock.Now();
         table::OwnSchedule& own = tables.own_schedule;
@@ -647,12 +655,15 @@ Header MyCall(DecodeContext& ctx, std::string_view line) {
     }
 
     // Old-style message: the destination is the own call.
-    if (!ctx.compared_call) ctx.compared_call = std::string(common::Trim(Left(tables.Station(0).Text(), 9)));
+    if (!ctx.compared_call) ctx.compared_call = std::string(common::Trim(Left(read_only.Station(0).Text(), 9)));
+    // The destination ends at the first "," or "/" within 11 columns of its ">" and
+    // before the colon.
     int dest_end = colon;
-    for (char mark : {',', '/'}) {
-        int const p = InStr(line, dest_gt, mark);
-        if (p > 0 && p < dest_end && p - dest_gt <= 11) dest_end = p;
-    }
+    for (int p = std::max(dest_gt, 1); p < colon && p - dest_gt <= 11 && p <= Len(line); ++p)
+        if (line[static_cast<size_t>(p - 1)] == ',' || line[static_cast<size_t>(p - 1)] == '/') {
+            dest_end = p;
+            break;
+        }
     std::string_view const destination = Mid(line, dest_gt + 1, dest_end - dest_gt - 1);
     std::string_view const info = Mid(line, colon + 1);
     if (!ctx.compared_call->empty() && destination == *ctx.compared_call && ctx.hooks.incoming_line) {
@@ -669,8 +680,8 @@ Header MyCall(DecodeContext& ctx, std::string_view line) {
         if (At(info, 20) == '.') accept = true;
     }
     if (IsOn(s.special_accept) ||
-        std::find(std::begin(AcceptedPrefixes), std::end(AcceptedPrefixes), h.destination_prefix.Text()) !=
-            std::end(AcceptedPrefixes))
+        std::any_of(std::begin(AcceptedPrefixes), std::end(AcceptedPrefixes),
+                    [p = h.destination_prefix.Text()](std::string_view a) { return a[0] == p[0] && a[1] == p[1]; }))
         accept = true;
 
     // Mode restrictions, each replacing the decision.

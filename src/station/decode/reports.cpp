@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "common/fixed_record.h"
 #include "station/decode/text_columns.h"
@@ -13,41 +14,53 @@ using namespace columns;
 
 namespace {
 
-void put_digits(std::string& out, long value, int width) {
-    char buf[8];
+// Digits are written into a character buffer, so that a report is built without
+// temporary strings.
+char* put_digits(char* out, long value, int width) {
     for (int i = width - 1; i >= 0; --i) {
-        buf[i] = static_cast<char>('0' + value % 10);
+        out[i] = static_cast<char>('0' + value % 10);
         value /= 10;
     }
-    out.append(buf, static_cast<size_t>(width));
+    return out + width;
 }
 
 // Degrees and minutes with hundredths: DDMM.hh (or DDDMM.hh).
-void put_angle(std::string& out, double degrees, int degree_digits, double limit) {
+char* put_angle(char* out, double degrees, int degree_digits, double limit) {
     if (!std::isfinite(degrees)) degrees = 0;
     degrees = std::min(std::fabs(degrees), limit);
     long const hundredths = std::lround(degrees * 6000.0);
-    put_digits(out, hundredths / 6000, degree_digits);
-    put_digits(out, hundredths % 6000 / 100, 2);
-    out += '.';
-    put_digits(out, hundredths % 100, 2);
+    out = put_digits(out, hundredths / 6000, degree_digits);
+    out = put_digits(out, hundredths % 6000 / 100, 2);
+    *out++ = '.';
+    return put_digits(out, hundredths % 100, 2);
 }
 
 // A three-digit field, held within its width.
-void put3(std::string& out, long value) { put_digits(out, std::clamp(value, 0L, 999L), 3); }
+char* put3(char* out, long value) { return put_digits(out, std::clamp(value, 0L, 999L), 3); }
+
+constexpr size_t PositionLength = 18;
+
+// An empty view may hold no pointer, which memcpy must not be given.
+void copy_to(char* out, std::string_view text) {
+    if (!text.empty()) std::memcpy(out, text.data(), text.size());
+}
+
+// The position text of FormatPosition into out[0..17].
+void put_position(char* out, double lat_deg, double lon_deg) {
+    out = put_angle(out, lat_deg, 2, 90.0);
+    *out++ = lat_deg < 0 ? 'S' : 'N';
+    *out++ = '/';
+    out = put_angle(out, lon_deg, 3, 180.0);
+    *out = lon_deg < 0 ? 'E' : 'W';
+}
 
 }  // namespace
 
 // ---------------------------------------------------------------- positions
 
 std::string FormatPosition(double lat_deg, double lon_deg) {
-    std::string out;
-    out.reserve(18);
-    put_angle(out, lat_deg, 2, 90.0);
-    out += lat_deg < 0 ? 'S' : 'N';
-    out += '/';
-    put_angle(out, lon_deg, 3, 180.0);
-    out += lon_deg < 0 ? 'E' : 'W';
+    std::string out(PositionLength, ' ');
+    put_position(out.data(), lat_deg, lon_deg);
     return out;
 }
 
@@ -179,20 +192,27 @@ bool Cvorn(std::string_view destination, std::string& line, int colon, std::stri
     double const lon = lon_sign * (lon_deg + (lon_min + lon_hundredths / 100.0) / 60.0);
     if (std::fabs(lat) > 90.0 || std::fabs(lon) > 180.0) return false;
 
-    std::string tail(Mid(info, 8));
-    tail.append(21, ' ');
-    if (fresh == 0) tail = tail.substr(0, 10) + " (old fix)";
-
-    std::string out(Left(line, colon));
-    out += report_stamp;
-    out += FormatPosition(lat, lon);
-    out += symbol;
-    put3(out, course);
-    out += '/';
-    put3(out, speed);
-    out += "/VORNc ";
-    out += tail;
-    line = std::move(out);
+    // The line is rewritten in place: info characters 1-7 give way to the report,
+    // the rest of the info stays as its tail.
+    char report[PositionLength + 15];
+    put_position(report, lat, lon);
+    char* p = report + PositionLength;
+    *p++ = symbol;
+    p = put3(p, course);
+    *p++ = '/';
+    p = put3(p, speed);
+    std::memcpy(p, "/VORNc ", 7);
+    size_t const at = static_cast<size_t>(std::clamp(colon, 0, Len(line)));
+    size_t const tail_at = at + report_stamp.size() + sizeof report;
+    line.replace(at, 7, report_stamp.size() + sizeof report, ' ');
+    std::copy(report_stamp.begin(), report_stamp.end(), line.begin() + static_cast<std::ptrdiff_t>(at));
+    std::memcpy(line.data() + at + report_stamp.size(), report, sizeof report);
+    if (fresh == 0) {
+        line.resize(tail_at + 10, ' ');
+        line += " (old fix)";
+    } else {
+        line.append(21, ' ');
+    }
     return true;
 }
 
@@ -204,22 +224,32 @@ bool Cvorn(std::string_view destination, std::string& line, int colon, std::stri
 //   18-25, symbol table 26 (must be "/"), longitude 27-35, symbol code 36, comment 37-
 int RewriteObject(std::string& line, int gt, int colon, std::string_view source_call) {
     if (At(line, colon + 26) != '/') return 0;
-    std::string out(Mid(line, colon + 1, 9));
-    out.resize(9, ' ');
-    out += ' ';
-    out += Mid(line, gt, colon - gt + 1);
-    int const new_colon = static_cast<int>(out.size());
-    out += Mid(line, colon + 10);
-    out.append(80, ' ');
+    std::string_view const name = Mid(line, colon + 1, 9);
+    std::string_view const header = Mid(line, gt, colon - gt + 1);
+    std::string_view const rest = Mid(line, colon + 10);
+    constexpr size_t Padding = 80;
+    size_t const new_colon = 10 + header.size();
+    size_t const length = new_colon + rest.size() + Padding;
+    // Put together beside the line (the pieces are views into it), on the stack when
+    // it fits, and copied back into the line's own buffer.
+    char small[256];
+    std::string large;
+    char* const out = length <= sizeof small ? small : (large.resize(length), large.data());
+    std::memset(out, ' ', 10);
+    copy_to(out, name);
+    copy_to(out + 10, header);
+    copy_to(out + new_colon, rest);
+    std::memset(out + new_colon + rest.size(), ' ', Padding);
     // The originator mark lands in record columns 76-80.
-    std::string_view const sender = common::Trim(source_call);
-    std::string mark = "<";
-    mark += sender.substr(sender.size() > 3 ? sender.size() - 3 : 0);
-    mark.resize(4, ' ');
-    mark += '>';
-    if (Len(out) > new_colon + 64) out.replace(static_cast<size_t>(new_colon + 58), 5, mark);
-    line = std::move(out);
-    return new_colon;
+    if (length > new_colon + 64) {
+        std::string_view const sender = common::Trim(source_call);
+        std::string_view const last = sender.substr(sender.size() > 3 ? sender.size() - 3 : 0);
+        char* const mark = out + new_colon + 58;
+        std::memcpy(mark, "<   >", 5);
+        copy_to(mark + 1, last);
+    }
+    line.assign(out, length);
+    return static_cast<int>(new_colon);
 }
 
 }  // namespace station::decode

@@ -265,7 +265,13 @@ std::optional<std::string> Entry::AskPosition(std::string p) {
 
 void Entry::OwnPosition() {
     std::optional<std::string> const p = AskPosition(hooks.cursor_position ? hooks.cursor_position() : std::string());
-    if (p) Edit(0, *p);
+    if (!p || !Edit(0, *p)) return;
+    // The position typed is kept as numbers too: it is the reference that the GPS
+    // correction compares the receiver's fixes with, and the configuration saves it.
+    if (auto const point = formats::ParseTrackRecord(m_tables.Station(0).Text())) {
+        m_settings.own_lat_deg = point->lat_deg;
+        m_settings.own_lon_deg = point->lon_deg;
+    }
 }
 
 void Entry::AddObject() {

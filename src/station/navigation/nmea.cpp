@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <numbers>
 
 #include "common/fixed_record.h"
 #include "platform/clock.h"
@@ -105,6 +106,19 @@ float since(float now, float then) {
     float held = now - then;
     if (held < 0) held += SecondsPerDay;
     return held;
+}
+
+// Degrees of a position text "DDMM.hhN/DDDMM.hhW", south and east negative; false
+// when the text is not in that form.
+bool position_degrees(std::string_view p, double& lat_deg, double& lon_deg) {
+    if (p.size() != 18) return false;
+    auto number = [&p](size_t from, size_t count) { return number_of(p.substr(from, count), false); };
+    auto const lat_d = number(0, 2), lat_m = number(2, 5), lon_d = number(9, 3), lon_m = number(12, 5);
+    char const ns = p[7], ew = p[17];
+    if (!lat_d || !lat_m || !lon_d || !lon_m || (ns != 'N' && ns != 'S') || (ew != 'W' && ew != 'E')) return false;
+    lat_deg = (*lat_d + *lat_m / 60) * (ns == 'S' ? -1 : 1);
+    lon_deg = (*lon_d + *lon_m / 60) * (ew == 'E' ? -1 : 1);
+    return true;
 }
 
 // Void placeholders: GLL and RMC status "V", and the mode letter "N" of NMEA 2.3.
@@ -494,6 +508,7 @@ void Nmea::Commit(Fix& fix, NmeaOutcome& out, StationRecord& record) {
     text.append(fix.heard ? "/raw*" : "/VORN");
     text.append(fix.fix_text).append(fix.altitude);
     record.Replace(text);
+    if (IsOn(m_settings.pdc)) PdcCorrect(fix.index, record);
 
     float const now = m_clock.Now();
     if (fix.type == "RMC") {
@@ -510,6 +525,37 @@ void Nmea::Commit(Fix& fix, NmeaOutcome& out, StationRecord& record) {
     own_position_defaulted = false;
     m_device_poll_s = now;
     Note(" Got good " + fix.type + " fix...", 10);
+}
+
+void Nmea::PdcCorrect(int index, StationRecord& record) {
+    double lat = 0, lon = 0;
+    if (!position_degrees(record.Get(field::Position), lat, lon)) return;
+    if (index != 0) {
+        if (pdc.lat_deg == 0 && pdc.lon_deg == 0) return;
+        if (hooks.uncorrected_mark) hooks.uncorrected_mark(record.Get(field::Position));
+        record.Put(field::Position, decode::FormatPosition(lat + pdc.lat_deg, lon + pdc.lon_deg));
+        return;
+    }
+    if (m_settings.own_lat_deg == 0 && m_settings.own_lon_deg == 0) return;
+    // Each fix weighs one half, so the estimate follows a drifting receiver within a
+    // few fixes and a single wild one counts for little.
+    pdc.lat_deg = static_cast<float>(pdc.lat_deg / 2 + (m_settings.own_lat_deg - lat) / 2);
+    pdc.lon_deg = static_cast<float>(pdc.lon_deg / 2 + (m_settings.own_lon_deg - lon) / 2);
+    float const centre_lat = hooks.centre_lat_deg ? hooks.centre_lat_deg() : m_settings.map_lat_deg;
+    // A degree of longitude is shorter away from the equator; at a pole it is no
+    // distance at all and the longitude is not tested.
+    double const scale = std::cos(centre_lat * std::numbers::pi / 180);
+    bool const far = std::fabs(pdc.lat_deg) > PdcWarn_deg || (scale > 1e-6 && std::fabs(pdc.lon_deg) > PdcWarn_deg / scale);
+    if (far) {
+        if (hooks.pdc_warning) hooks.pdc_warning(PdcWarning);
+        if (hooks.beep) hooks.beep(11);
+    }
+    // Near the poles the warning allows more than the reset; the reset still holds, so
+    // one wild fix cannot stay in the estimates.
+    if (std::fabs(pdc.lat_deg) > PdcReset_deg) pdc.lat_deg = 0;
+    if (std::fabs(pdc.lon_deg) > PdcReset_deg) pdc.lon_deg = 0;
+    if (hooks.pdc_readout)
+        hooks.pdc_readout(static_cast<int>(pdc.lat_deg / PdcUnit_deg), static_cast<int>(pdc.lon_deg / PdcUnit_deg));
 }
 
 void Nmea::Log(std::string_view call, std::string_view line) {

@@ -76,6 +76,24 @@ constexpr float CourseMatch_s = 2.2f;      // a VTG later than this belongs to n
 constexpr double FixPause_s = 0.2;
 constexpr double MetresToFeet = 3.2804;
 
+// ---------------------------------------------------------------- reference-station correction
+
+// With the correction on, the own receiver's fixes are compared with the own position
+// entered by hand (the reference position), and the running error moves the fixes that
+// other stations send in raw NMEA. Estimates are degrees, latitude north and longitude
+// west positive, as the records' positions read.
+constexpr float PdcWarn_deg = 0.0008f;     // about 100 yards of latitude
+constexpr float PdcReset_deg = 0.002f;     // an estimate beyond this is thrown away
+constexpr float PdcUnit_deg = 0.00016f;    // the read-out's unit
+constexpr int PdcShownUnits = 10;          // estimates beyond this are shown as numbers
+constexpr std::string_view PdcWarning = " WARNING!  GPS err > 100 YDS";
+constexpr std::string_view PdcMark = "PDC ";
+
+struct PdcEstimate {
+    float lat_deg = 0;
+    float lon_deg = 0;
+};
+
 // What the parser tells the screen, the sounds and the ports.
 struct NmeaHooks {
     std::function<void(std::string_view text, uint8_t colour)> corner_note;
@@ -91,6 +109,14 @@ struct NmeaHooks {
     std::function<void(std::string_view type)> complete_on_shared_port;
     // The navigation source shown on the status line changed ("LOR:").
     std::function<void(std::string_view source)> navigation_source;
+    // Reference-station correction: the latitude of the map centre (its longitude
+    // scale); the warning text, for row 21 underlined in colour 14; the estimates in
+    // read-out units for the map screen; the position of another station's fix before
+    // it was moved, to be marked on the map.
+    std::function<float()> centre_lat_deg;
+    std::function<void(std::string_view text)> pdc_warning;
+    std::function<void(int lat_units, int lon_units)> pdc_readout;
+    std::function<void(std::string_view position)> uncorrected_mark;
 };
 
 // What one call leaves for its caller.
@@ -126,6 +152,11 @@ public:
 
     // The NMEA log of GPS OPTNS N: opens "logs\NMEAhhmm.dd" or closes the open one.
     void ToggleLog();
+    // Reference-station correction of a rebuilt record (index 0: the own receiver).
+    // The own fix renews the error estimates when a reference position is known;
+    // another station's fix is moved by them.
+    void PdcCorrect(int index, StationRecord& record);
+
     // Closes an open log without a notice (a data save does so).
     void CloseLog();
     bool LogOpen() const { return m_log != nullptr; }
@@ -135,6 +166,7 @@ public:
     int own_course_deg = 0;         // the vehicle heading DF bearings refer to
     bool fix_complete = false;
     bool own_position_defaulted = false;
+    PdcEstimate pdc;                // the own receiver's running error
 
 private:
     struct Fix;

@@ -110,6 +110,7 @@ struct Settings {
     int operating_mode = 0;                       // 28: -1 slave, 0 normal, 1 master
     int shared_save_period_s = 0;                 // 28
     std::string shared_dir;                       // 28
+    // Line 29: the own position as entered by hand, the reference of the GPS correction.
     float own_lat_deg = 0;                        // 29
     float own_lon_deg = 0;                        // 29 (west positive)
     std::string alternate_path_name;              // 30: two characters
@@ -155,6 +156,7 @@ struct Settings {
     int gga_mode = Off;                           // position from GGA only
     int timesync_request = Off;                   // lock the clock to the next receiver time
     int device_port_off = Off;                    // Off-GPS: no device is read ("| OFF ")
+    int pdc = Off;                                // MODES C: reference-station correction of fixes
 };
 
 // The clock texts of the own reports and records, refreshed by every housekeeping pass.

@@ -100,6 +100,10 @@ std::string modes_menu(core::Station& station, table::OwnSchedule& schedule, Set
             schedule.digipeater_heard_s = -1;
         }
         init_tnc(station);
+    } else if (key == "C") {
+        // The reference-station correction of GPS fixes. The menu line has no room
+        // left for its word, so the key goes unnamed, as FILE's N does.
+        toggle(s.pdc);
     } else if (key == "T") {
         toggle(s.meteor_scatter);
         follow_mode(s, s.meteor_scatter);

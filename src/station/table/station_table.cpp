@@ -25,9 +25,6 @@ void follow_swap(int& index, int a, int b) {
 
 double number_at(StationRecord const& record, Field field) { return common::ReadNumber(record.Get(field)); }
 
-// A latest record that was just added and has had no text stored yet.
-bool is_new(LatestRecord const& record) { return common::TrimRight(record.Get(latest_field::Info)) == NewText; }
-
 }  // namespace
 
 Tables::Tables(Settings const& settings, int size)
@@ -176,14 +173,15 @@ StoredPosition Tables::StorePosition(PositionReport const& report) {
 
     if (latest_index > 0 && latest_index < LatestSlots() && !report.rewritten_object) {
         LatestRecord& l = Latest(latest_index);
-        if (is_new(l)) out.first_text = out.latest_new_text = true;
+        std::string_view const text = common::TrimRight(l.Get(latest_field::Info));
+        if (text == NewText) out.first_text = out.latest_new_text = true;
         // The same comment again only renews the stamp. Compared as the latest text
         // keeps it: at most the info width, trailing blanks removed.
         size_t const room = report.prefix.size() < size_t(latest_field::Info.width)
                                 ? latest_field::Info.width - report.prefix.size()
                                 : 0;
         std::string_view const tail = common::TrimRight(report.comment.substr(0, room));
-        if (common::TrimRight(l.Get(latest_field::Info)).ends_with(tail))
+        if (text.ends_with(tail))
             l.Put(latest_field::Stamp, clock_texts.stamp_time);
     }
     return out;

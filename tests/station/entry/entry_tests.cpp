@@ -186,6 +186,24 @@ TEST(Edit, TheOwnPositionIsSentAtOnce) {
     EXPECT_EQ(rig.scheduled, std::vector<int>{0});
 }
 
+// The typed position is also kept as numbers: the configuration saves them and the
+// GPS correction takes them as its reference. A cancelled entry keeps the old ones.
+TEST(Edit, TheOwnPositionIsKeptAsTheReference) {
+    struct Case {
+        std::string_view name, confirm;
+        float lat_deg, lon_deg;
+    };
+    for (Case c : {Case{"Confirmed", "!Y", -33.5f, -151.25f}, Case{"Cancelled", "!N", 1, 2}}) {
+        EntryRig rig;
+        rig.settings.own_lat_deg = 1;
+        rig.settings.own_lon_deg = 2;
+        rig.Answers({"3330.00S", "15115.00E", "!Q", "", "", "", "", std::string(c.confirm)});
+        rig.entry.OwnPosition();
+        EXPECT_NEAR(rig.settings.own_lat_deg, c.lat_deg, 1e-4) << c.name;
+        EXPECT_NEAR(rig.settings.own_lon_deg, c.lon_deg, 1e-4) << c.name;
+    }
+}
+
 TEST(Edit, AHeardStationMovedToTheCursorBecomesAnOwnObject) {
     EntryRig rig;
     int const i = rig.tables.AddStation("W7SLM");

@@ -363,6 +363,101 @@ TEST(NmeaHeard, BadChecksumOnTheAirIsRefused) {
     EXPECT_TRUE(p.notes.empty());
 }
 
+// ---- reference-station correction
+
+// The own position was entered by hand at 4900.00N/07200.00W; the map is centred on
+// latitude 49, where a degree of longitude is 0.656 of one of latitude.
+struct Corrected : Parser {
+    Corrected() {
+        settings.pdc = On;
+        settings.own_lat_deg = 49;
+        settings.own_lon_deg = 72;
+        nmea.hooks.centre_lat_deg = [] { return 49.0f; };
+        nmea.hooks.pdc_warning = [this](std::string_view text) { warnings.emplace_back(text); };
+        nmea.hooks.beep = [this](int signal) { beeps.push_back(signal); };
+        nmea.hooks.pdc_readout = [this](int lat, int lon) { readouts.emplace_back(lat, lon); };
+        nmea.hooks.uncorrected_mark = [this](std::string_view at) { marks.emplace_back(at); };
+    }
+    static std::string Rmc(std::string const& lat, std::string const& lon) {
+        return Nmea0183("GPRMC,120000,A," + lat + ",N," + lon + ",W,0.0,0.0,140524,,");
+    }
+    std::vector<std::string> warnings, marks;
+    std::vector<int> beeps;
+    std::vector<std::pair<int, int>> readouts;
+};
+
+// Each own fix weighs one half. The warning comes beyond 0.0008 degree of latitude or
+// 0.0008 / cos(49) of longitude; an estimate beyond 0.002 degree is thrown away.
+TEST(NmeaPdc, OwnFixesRenewTheErrorEstimates) {
+    struct Step {
+        char const *lat, *lon;
+        float e_lat, e_lon;      // degrees afterwards
+        bool warned;
+        std::pair<int, int> units;
+    };
+    Step const steps[] = {
+        {"4900.09", "07200.00", -0.00075f, 0, false, {-4, 0}},
+        {"4900.09", "07200.00", -0.001125f, 0, true, {-7, 0}},             // 0.0008 of latitude passed
+        {"4900.00", "07200.12", -0.0005625f, -0.001f, false, {-3, -6}},    // 0.001 of longitude is not yet
+        {"4901.00", "07200.00", 0, -0.0005f, true, {0, -3}},               // a wild fix: reset
+    };
+    Corrected p;
+    for (Step const& step : steps) {
+        SCOPED_TRACE(std::string(step.lat) + " " + step.lon);
+        p.warnings.clear();
+        p.beeps.clear();
+        p.Own(Corrected::Rmc(step.lat, step.lon));
+        EXPECT_NEAR(p.nmea.pdc.lat_deg, step.e_lat, 1e-6);
+        EXPECT_NEAR(p.nmea.pdc.lon_deg, step.e_lon, 1e-6);
+        EXPECT_EQ(p.warnings, step.warned ? std::vector<std::string>{" WARNING!  GPS err > 100 YDS"}
+                                          : std::vector<std::string>{});
+        EXPECT_EQ(p.beeps, step.warned ? std::vector<int>{11} : std::vector<int>{});
+        ASSERT_FALSE(p.readouts.empty());
+        EXPECT_EQ(p.readouts.back(), step.units);
+        // The own record keeps what the receiver said: it is the measurement.
+        EXPECT_EQ(p.tables.Station(0).Get(station_field::Position),
+                  std::string(step.lat) + "N/" + step.lon + "W");
+    }
+}
+
+// Another station's raw fix is moved by the own receiver's error; its position as sent
+// is marked on the map.
+TEST(NmeaPdc, AnotherStationsFixIsMovedByTheEstimate) {
+    Corrected p;
+    p.Own(Corrected::Rmc("4900.06", "07200.06"));   // 0.001 north and west of the reference
+    ASSERT_NEAR(p.nmea.pdc.lat_deg, -0.0005f, 1e-6);
+    ASSERT_NEAR(p.nmea.pdc.lon_deg, -0.0005f, 1e-6);
+    NmeaOutcome const out = p.Heard("W1XYZ-9", Corrected::Rmc("4100.00", "07300.00"));
+    EXPECT_TRUE(out.commit_now);
+    EXPECT_EQ(std::string(p.record.Trimmed()),
+              "W1XYZ-9   141200 @141200z4059.97N/07259.97W>000/000/raw*/good RMC Fix");
+    EXPECT_EQ(p.marks, std::vector<std::string>{"4100.00N/07300.00W"});
+    // A pending GGA fix is moved before it waits for its course.
+    p.Heard("W2ABC", Nmea0183("GPGGA,120000,4100.00,S,07300.00,E,1,05,1.5,100,M,,M,,"));
+    EXPECT_EQ(p.pending.record.Get(station_field::Position), "4100.03S/07300.03E");
+}
+
+// Without the switch no fix is touched, whatever the estimates; without a reference
+// position the own fixes give no estimate.
+TEST(NmeaPdc, NothingWithoutTheSwitchOrTheReference) {
+    Corrected off;
+    off.settings.pdc = Off;
+    off.nmea.pdc = {-0.001f, 0.001f};   // from earlier in the run
+    off.Own(Corrected::Rmc("4900.09", "07200.00"));
+    off.Heard("W1XYZ-9", Corrected::Rmc("4100.00", "07300.00"));
+    EXPECT_EQ(off.record.Get(station_field::Position), "4100.00N/07300.00W");
+    EXPECT_NEAR(off.nmea.pdc.lat_deg, -0.001f, 1e-9);
+    EXPECT_TRUE(off.readouts.empty() && off.marks.empty() && off.warnings.empty());
+
+    Corrected unknown;
+    unknown.settings.own_lat_deg = unknown.settings.own_lon_deg = 0;
+    unknown.Own(Corrected::Rmc("4900.09", "07200.00"));
+    unknown.Heard("W1XYZ-9", Corrected::Rmc("4100.00", "07300.00"));
+    EXPECT_EQ(unknown.nmea.pdc.lat_deg, 0);
+    EXPECT_EQ(unknown.record.Get(station_field::Position), "4100.00N/07300.00W");
+    EXPECT_TRUE(unknown.readouts.empty() && unknown.marks.empty() && unknown.warnings.empty());
+}
+
 // ---- the receiver's time
 
 TEST(NmeaTime, DayOfTheStampFollowsTheReceiverAcrossMidnight) {

@@ -159,6 +159,43 @@ TEST_F(ReceiverRun, GgaModeShowsTheSentenceUnderlined) {
     EXPECT_EQ(white, 640);
 }
 
+// Reference-station correction (SETUP MODES C): the receiver rests 0.11 minute north
+// of the own position entered by hand (configuration line 29). The warning stands on
+// row 21 underlined in yellow with sound signal 11, the map's read-out shows the
+// correction in units of 0.00016 degree, and another station's raw fix is moved south.
+TEST_F(ReceiverRun, ReferenceCorrectionWarnsShowsItsEstimateAndMovesHeardFixes) {
+    Configure("-1,\"COM2:\"", "0,0,\"4800\"", "1,60");
+    fs::copy(Data + "/pdc.nmea", m_dir / "pdc.nmea");
+    fs::copy(Data + "/pdc.cap", m_dir / "pdc.cap");
+    test_support::WriteFile(m_dir / "keys.txt", "<wait 2> <A-s> M C <wait 1> <End> <wait 40>\n");
+    Outcome const r = test_support::RunProgram(
+        VORN_BINARY,
+        {"--headless", "--home", "home", "--clock", "2024-05-14 12:00:00", "--run-for", "35", "--keys", "keys.txt",
+         "--port", "COM1=replay:pdc.cap", "--port", "COM2=play:pdc.nmea", "--dump-screen", "screen.txt",
+         "--screenshot", "shot.png", "--dump-tables", "tables.txt", "--dump-tones", "tones.txt"},
+        m_dir);
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    std::istringstream screen(ReadFile(m_dir / "screen.txt"));
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(screen, line);) rows.push_back(line + std::string(80, ' '));
+    ASSERT_EQ(rows.size(), 25u);
+    EXPECT_EQ(rows[0].substr(16, 4), "PDC ") << rows[0];
+    EXPECT_EQ(rows[1].substr(16, 4), " 11 ") << rows[1];   // 0.00183 degree north: 11 units south
+    EXPECT_EQ(rows[2].substr(16, 3), " 0 ") << rows[2];
+    EXPECT_EQ(rows[20].substr(0, 29), " WARNING!  GPS err > 100 YDS ") << rows[20];
+    int w = 0, h = 0;
+    std::string shot;
+    ASSERT_TRUE(platform::ReadPngIndices((m_dir / "shot.png").string(), w, h, shot));
+    int const y = 21 * 14 - 1;
+    for (int x = 0; x < 28 * 8; ++x)
+        ASSERT_EQ(static_cast<uint8_t>(shot[static_cast<size_t>(y * 640 + x)]), platform::Yellow) << x;
+    EXPECT_NE(ReadFile(m_dir / "tones.txt").find(" 1200.000000 4.000000\n"), std::string::npos);
+    // The own record keeps the receiver's fix; the heard one is corrected.
+    EXPECT_EQ(own_record(m_dir / "tables.txt").substr(17, 26), "@141200z4456.51N/12301.80W");
+    EXPECT_NE(ReadFile(m_dir / "tables.txt").find("K7ABC-9   141200 @141200z4500.89N/12259.00W"), std::string::npos)
+        << ReadFile(m_dir / "tables.txt");
+}
+
 TEST_F(ReceiverRun, SharedPortSwitchesOnDtrAndTimesOutWhenTheReceiverIsSilent) {
     Configure("0,\"NONE\"", "-1,-1,\"4800\"", "30,60");
     // The receiver's file ends at 150 s: the switch at about 162 s finds it silent.
