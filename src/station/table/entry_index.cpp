@@ -24,8 +24,8 @@ EntryIndex::EntryIndex(int slots, SlotState* first, size_t stride)
         state(p + 1).pos = p;
     }
     size_t cells = 16;
-    while (cells < static_cast<size_t>(m_slots) * 2) cells *= 2;
-    m_calls.resize(cells);
+    while (cells < static_cast<size_t>(m_slots) * 3 / 2) cells *= 2;
+    m_cells.resize(cells);
     m_mask = cells - 1;
 }
 
@@ -52,54 +52,35 @@ void EntryIndex::Swap(int a, int b) {
     set(b, slot_a);
 }
 
-size_t EntryIndex::hash_of(Key const& k) {
+uint32_t EntryIndex::tag_of(Key const& k) {
     uint64_t head = 0;
     uint16_t tail = 0;
     std::memcpy(&head, k.data(), 8);
     std::memcpy(&tail, k.data() + 8, 2);
     uint64_t h = (head ^ (uint64_t(tail) << 48) ^ (uint64_t(tail) >> 3)) * 0x9E3779B97F4A7C15ull;
-    return static_cast<size_t>(h ^ (h >> 29));
-}
-
-EntryIndex::Holders* EntryIndex::lookup(Key const& key) const {
-    for (size_t i = hash_of(key) & m_mask;; i = (i + 1) & m_mask) {
-        Holders& cell = m_calls[i];
-        if (cell.count == 0) return nullptr;
-        if (cell.key == key) return &cell;
-    }
-}
-
-EntryIndex::Holders& EntryIndex::insert(Key const& key) const {
-    for (size_t i = hash_of(key) & m_mask;; i = (i + 1) & m_mask) {
-        Holders& cell = m_calls[i];
-        if (cell.count == 0) {
-            cell.key = key;
-            cell.slot = -1;
-            return cell;
-        }
-        if (cell.key == key) return cell;
-    }
+    return static_cast<uint32_t>(h ^ (h >> 29));
 }
 
 // The cells after a freed one move back to where a look-up starting at their own
 // place still finds them, so that no look-up stops early at the hole.
-void EntryIndex::erase(Holders& cell) const {
-    size_t hole = static_cast<size_t>(&cell - m_calls.data());
-    for (size_t j = (hole + 1) & m_mask; m_calls[j].count != 0; j = (j + 1) & m_mask) {
-        size_t const home = hash_of(m_calls[j].key) & m_mask;
+void EntryIndex::erase(size_t hole) const {
+    for (size_t j = (hole + 1) & m_mask; m_cells[j].slot >= 0; j = (j + 1) & m_mask) {
+        size_t const home = m_cells[j].tag & m_mask;
         if (((j - home) & m_mask) >= ((j - hole) & m_mask)) {
-            m_calls[hole] = m_calls[j];
+            m_cells[hole] = m_cells[j];
             hole = j;
         }
     }
-    m_calls[hole].count = 0;
+    m_cells[hole].slot = -1;
 }
 
 void EntryIndex::put(int slot, std::string_view call) const {
+    drop(slot);
     Key const key = key_of(call);
-    Holders& h = insert(key);
-    ++h.count;
-    h.slot = h.count == 1 ? slot : -1;
+    uint32_t const tag = tag_of(key);
+    size_t i = tag & m_mask;
+    while (m_cells[i].slot >= 0) i = (i + 1) & m_mask;
+    m_cells[i] = {tag, slot};
     state(slot).key = key;
     state(slot).indexed = 1;
 }
@@ -107,15 +88,11 @@ void EntryIndex::put(int slot, std::string_view call) const {
 void EntryIndex::drop(int slot) const {
     if (!state(slot).indexed) return;
     state(slot).indexed = 0;
-    Holders* const found = lookup(state(slot).key);
-    if (!found) return;
-    Holders& h = *found;
-    if (--h.count <= 0) {
-        erase(h);
-        return;
-    }
-    // The one left is found again at the next look-up.
-    h.slot = -1;
+    for (size_t i = tag_of(state(slot).key) & m_mask; m_cells[i].slot >= 0; i = (i + 1) & m_mask)
+        if (m_cells[i].slot == slot) {
+            erase(i);
+            return;
+        }
 }
 
 }  // namespace station::table

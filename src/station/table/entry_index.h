@@ -56,17 +56,18 @@ public:
     int Find(std::string_view call, int count, CallOf call_of) const {
         CatchUp(count, call_of);
         Key const key = key_of(call);
-        Holders* const found = lookup(key);
-        if (!found) return -1;
-        Holders& h = *found;
-        // With one holder the index answers; several (a file loaded twice) are rare
-        // enough to look through the entries in order.
-        if (h.count == 1) {
-            if (h.slot < 0) h.slot = first_holder(key, call_of);
-            return h.slot < 0 ? -1 : IndexOfSlot(h.slot);
+        uint32_t const tag = tag_of(key);
+        // Tags are compared inside the cell array; a slot's own key, far away beside
+        // its record, is read only when the tag matches. The run goes on to a free
+        // cell, as a call may be filed more than once (a file loaded twice).
+        int first = -1;
+        for (size_t i = tag & m_mask; m_cells[i].slot >= 0; i = (i + 1) & m_mask) {
+            Cell const cell = m_cells[i];
+            if (cell.tag != tag || state(cell.slot).key != key) continue;
+            int const index = IndexOfSlot(cell.slot);
+            if (first < 0 || index < first) first = index;
         }
-        int const slot = first_holder(key, call_of);
-        return slot < 0 ? -1 : IndexOfSlot(slot);
+        return first;
     }
 
     // The index follows the table: count entries besides entry 0 are in use.
@@ -97,17 +98,16 @@ public:
     }
 
 private:
-    // The calls in use, in open addressing: a cell with no holders is free.
-    struct Holders {
-        Key key;
-        int16_t count = 0;   // at most the slots, MaxTableSize + 3
-        int32_t slot = -1;   // the holder when count is 1; -1 when not known
+    // One cell per filed slot, in open addressing: the key's hash and the slot, so
+    // that 8 cells share a line of memory and a probe stays inside the array. The
+    // cell's place comes from the low bits of the hash.
+    struct Cell {
+        uint32_t tag = 0;
+        int32_t slot = -1;   // -1: free
     };
-    static_assert(sizeof(Holders) == 16);
-    static size_t hash_of(Key const& key);
-    Holders* lookup(Key const& key) const;
-    Holders& insert(Key const& key) const;
-    void erase(Holders& cell) const;
+    static_assert(sizeof(Cell) == 8);
+    static uint32_t tag_of(Key const& key);
+    void erase(size_t hole) const;
 
     static Key key_of(std::string_view call) {
         Key key;
@@ -118,13 +118,6 @@ private:
     int wrap(int position) const { return position >= m_positions ? position - m_positions : position; }
     void put(int slot, std::string_view call) const;
     void drop(int slot) const;
-    // The slot of the first entry in use holding the key.
-    template <typename CallOf>
-    int first_holder(Key const& key, CallOf call_of) const {
-        for (int i = 0; i <= m_in_use; ++i)
-            if (key_of(call_of(Slot(i))) == key) return Slot(i);
-        return -1;
-    }
     void set(int index, int slot) {
         int const p = wrap(m_start + index - 1);
         m_ring[p] = slot;
@@ -135,7 +128,7 @@ private:
     int m_positions;                 // ring places: entries 1..m_slots-1
     int m_start = 0;                 // ring place of entry 1
     std::vector<int32_t> m_ring;     // ring place -> slot
-    mutable std::vector<Holders> m_calls;   // a power of two, at least twice the slots
+    mutable std::vector<Cell> m_cells;      // a power of two, at least 1.5 cells per slot
     size_t m_mask = 0;
     SlotState& state(int slot) const { return *reinterpret_cast<SlotState*>(m_state_at + size_t(slot) * m_stride); }
     std::vector<SlotState> m_own_state;   // when the table does not keep them

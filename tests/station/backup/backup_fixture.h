@@ -5,11 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "../console_rig.h"
 #include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
-#include "platform/speaker.h"
-#include "station/core/console.h"
 #include "station/decode/decode.h"
 #include "station/decode/messages.h"
 #include "station/table/station_table.h"
@@ -28,20 +25,17 @@ inline std::string ReadText(std::string const& path) {
 
 // One station as the program runs it: the own station N0CALL at entry 0, the message
 // lists attached to decoding, the clock at the 14th, 12:00.
-struct StationData {
+struct StationData : test_support::ConsoleParts {
     explicit StationData(std::string_view own_record = OwnRecord, std::string_view own_beacon = OwnBeacon,
                          int table_size = station::table::DefaultTableSize)
-        : clock(2024, 5, 14, 12, 0, 0), speaker(clock), console(screen, keys, clock, speaker, settings, run, {}),
-          tables(settings, table_size), ctx(settings, tables, clock), messages(ctx) {
+        : ConsoleParts(platform::CivilMicros(2024, 5, 14, 12, 0, 0)), tables(settings, table_size),
+          ctx(settings, tables, clock), messages(ctx) {
         messages.Attach();
         tables.Station(0).Replace(own_record);
         tables.Latest(0).Replace(own_beacon);
         tables.RefreshClock(clock);
     }
 
-    void Type(std::string_view text) {
-        for (char c : text) keys.Push(std::string(1, c));
-    }
     void Decode(std::string line) {
         auto out = station::decode::DoRcvPkt(ctx, line);
         if (out.position_updated && out.station_index >= 0) tables.StoreRecord(out.station_index, out.record);
@@ -88,13 +82,6 @@ struct StationData {
         return out;
     }
 
-    station::Settings settings;
-    station::RunState run;
-    platform::VirtualClock clock;
-    platform::Screen screen;
-    platform::QueueKeyboard keys;
-    platform::RecordingSpeaker speaker;
-    station::core::Console console;
     station::table::Tables tables;
     station::decode::DecodeContext ctx;
     station::decode::Messages messages;

@@ -6,10 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "../console_rig.h"
 #include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
-#include "platform/speaker.h"
 #include "station/core/console.h"
 #include "station/decode/decode.h"
 #include "station/decode/messages.h"
@@ -31,11 +29,10 @@ inline std::string Record(std::string_view call, std::string_view stamp, std::st
 // The list screens over small fixed tables: the own station N0VORN, three stations
 // with positions, an object, latest texts, digipeater headers, two hours of the heard
 // log and a beacon log; the clock at the 14th, 13:05.
-struct ListFixture {
+struct ListFixture : test_support::ConsoleParts {
     explicit ListFixture(int table_size = station::table::DefaultTableSize)
-        : clock(2024, 5, 14, 13, 5, 0), speaker(clock),
-          console(screen, keys, clock, speaker, settings, run, {}), tables(settings, table_size), ctx(settings, tables, clock),
-          messages(ctx), lists(console, settings, run, tables, messages, view) {
+        : ConsoleParts(platform::CivilMicros(2024, 5, 14, 13, 5, 0)), tables(settings, table_size),
+          ctx(settings, tables, clock), messages(ctx), lists(console, settings, run, tables, messages, view) {
         settings.tnc_rate = "4800";
         settings.alias_call = "RELAY";
         tables.Station(0).Replace("N0VORN    141300 @141300z4456.40N/12301.80W-own station at home");
@@ -67,13 +64,6 @@ struct ListFixture {
         return text.str();
     }
 
-    station::Settings settings;
-    station::RunState run;
-    platform::VirtualClock clock;
-    platform::Screen screen;
-    platform::QueueKeyboard keys;
-    platform::RecordingSpeaker speaker;
-    station::core::Console console;
     station::table::Tables tables;
     station::decode::DecodeContext ctx;
     station::decode::Messages messages;

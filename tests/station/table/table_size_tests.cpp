@@ -220,6 +220,35 @@ TEST(TableIndex, FollowsRecordsWrittenThroughTheEntries) {
     EXPECT_EQ(tables.FindStation(""), -1);
 }
 
+// One call in several entries (a file loaded twice): the first in the table's order
+// answers, whichever of them was filed first, also once the ordering moved them.
+TEST(TableIndex, OneCallInSeveralEntriesAnswersWithTheFirst) {
+    Settings settings;
+    Tables tables(settings, 100);
+    tables.Station(0).Replace("N0VORN");
+    for (int n = 1; n <= 60; ++n) {
+        tables.AddStation(call_of(n));
+        tables.Station(n).Put(station_field::Stamp, stamp_of(n));
+    }
+    std::string const call = call_of(5);
+    auto first_by_scan = [&] {
+        for (int i = 0; i <= tables.station_count; ++i)
+            if (std::as_const(tables).Station(i).Get(station_field::Call).starts_with(call)) return i;
+        return -1;
+    };
+    for (int i : {50, 20, 35}) tables.Station(i).Put(station_field::Call, call);
+    EXPECT_EQ(tables.FindStation(call), 5);
+    tables.DeleteStation(5);
+    EXPECT_EQ(tables.FindStation(call), 19);
+    tables.OrderByTime();
+    int const first = first_by_scan();
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(tables.FindStation(call), first);
+    tables.Station(first).Put(station_field::Call, "ELSEWHERE");
+    EXPECT_EQ(tables.FindStation(call), first_by_scan());
+    EXPECT_EQ(tables.FindStation("ELSEWHERE"), first);
+}
+
 // Removing an entry through the ring leaves every entry, also those after the last
 // in use, where moving the entries down one by one would.
 TEST(EntryIndexRing, RemovalPlacesEntriesAsMovingThemDown) {
