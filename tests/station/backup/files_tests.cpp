@@ -260,7 +260,13 @@ TEST(Replay, DrawsTheMatchingRecordsOfTheSource) {
     FilesRig rig;
     std::vector<std::string> drawn;
     station::backup::Replay replay(rig.console, rig.home, rig.settings, rig.run, rig.tables);
-    replay.hooks.draw = [&drawn](station::StationRecord const& r, bool) { drawn.emplace_back(r.Get({1, 10})); };
+    // While it draws, the replay says so (the scheduler then draws no object over it).
+    bool playing_seen = true;
+    replay.hooks.draw = [&drawn, &replay, &playing_seen](station::StationRecord const& r, bool) {
+        drawn.emplace_back(r.Get({1, 10}));
+        playing_seen = playing_seen && replay.Playing();
+    };
+    EXPECT_FALSE(replay.Playing());
     fs::create_directories(rig.dir / "BAKS");
     std::string const text = station::backup::BackupText(rig.tables, rig.messages, {});
     WriteFile(rig.dir / "BAKS" / "FREQ1.BK", text);
@@ -272,6 +278,8 @@ TEST(Replay, DrawsTheMatchingRecordsOfTheSource) {
     for (std::string const& call : drawn) EXPECT_EQ(call.substr(0, 6), "KG7JPR");
     // The dead reckoning switch is put back.
     EXPECT_EQ(rig.settings.dead_reckoning, On);
+    EXPECT_TRUE(playing_seen);
+    EXPECT_FALSE(replay.Playing());
 }
 
 }  // namespace
