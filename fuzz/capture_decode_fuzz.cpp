@@ -50,10 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     decode::DecodeContext ctx(settings, *tables, clock);
 
     tnc::ReceiveHooks hooks;
-    hooks.do_rcv_pkt = [&ctx](std::string const& heard) {
-        std::string line = heard;
-        return tnc::OutcomeOf(decode::DoRcvPkt(ctx, line));
-    };
+    hooks.do_rcv_pkt = [&ctx](std::string& line) { return tnc::OutcomeOf(decode::DoRcvPkt(ctx, line)); };
     hooks.saved_record = [](int index) -> std::optional<StationRecord> {
         if (index < 0 || index > tables->station_count || index >= tables->StationSlots()) return std::nullopt;
         return tables->Station(index);

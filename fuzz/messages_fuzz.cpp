@@ -10,11 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_console.h"
 #include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
-#include "platform/speaker.h"
-#include "station/core/console.h"
 #include "station/decode/decode.h"
 #include "station/decode/messages.h"
 #include "station/lists/lists.h"
@@ -37,13 +34,9 @@ void check(decode::Messages const& m) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
-    Settings settings;
-    RunState run;
-    platform::VirtualClock clock(2024, 3, 9, 12, 0, 0);
-    platform::Screen screen;
-    platform::QueueKeyboard keys;
-    platform::RecordingSpeaker speaker(clock);
-    core::Console console(screen, keys, clock, speaker, settings, run, {});
+    fuzz_support::FakeConsole f(platform::CivilMicros(2024, 3, 9, 12, 0, 0));
+    Settings& settings = f.settings;
+    platform::VirtualClock& clock = f.clock;
     table::Tables tables(settings);
     tables.Station(0).Replace("N0VORN    091200 @091200/4903.50N/07201.75W-own");
     tables.RefreshClock(clock);
@@ -51,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     decode::Messages messages(ctx);
     messages.Attach();
     tnc::ViewRing view;
-    lists::ListScreens screens(console, settings, run, tables, messages, view);
+    lists::ListScreens screens(f.console, settings, f.run, tables, messages, view);
 
     std::deque<std::string> answers;
     messages.hooks.ask = [&answers](std::string_view) {
@@ -61,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
         return a;
     };
     messages.hooks.lists_changed = [&screens] { screens.MessagesChanged(); };
-    messages.hooks.screen_name = [&run] { return run.screen_name; };
+    messages.hooks.screen_name = [&f] { return f.run.screen_name; };
     ctx.hooks.packet_row = [&screens](int column, std::string_view text) { screens.PacketRow(column, text); };
     ctx.hooks.view_line = [&screens](std::string_view line) { screens.ViewLine(line); };
     ctx.hooks.view_mark = [&screens](decode::ViewMark mark) { screens.ViewMark(static_cast<int>(mark)); };

@@ -10,12 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_console.h"
 #include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
 #include "platform/serial.h"
-#include "platform/speaker.h"
-#include "station/core/console.h"
 #include "station/settings/settings.h"
 #include "station/table/station_table.h"
 #include "station/weather/weather.h"
@@ -38,13 +35,9 @@ void check_rain(weather::RainTables const& rain) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
-    Settings settings;
-    RunState run;
-    platform::VirtualClock clock(2024, 3, 9, 12, 9, 30);
-    platform::Screen screen;
-    platform::QueueKeyboard keys;
-    platform::RecordingSpeaker speaker(clock);
-    core::Console console(screen, keys, clock, speaker, settings, run, [&clock] { return clock.Uptime() > 3600; });
+    fuzz_support::FakeConsole f(platform::CivilMicros(2024, 3, 9, 12, 9, 30), 3600);
+    Settings& settings = f.settings;
+    platform::VirtualClock& clock = f.clock;
     table::Tables tables(settings);
     tables.RefreshClock(clock);
     StationRecord own("N0VORN    091200 @091200/4903.50N/07201.75W-own");
@@ -58,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
         port.Feed(input.substr(at, 64));
         settings.rain_units = Calibrations[turn % 3];
         settings.alarm_wind = static_cast<float>(turn % 2 ? 0 : 20);
-        reader.Read(port, console, settings, tables.clock_texts, own, tables.own_schedule, clock.Now());
+        reader.Read(port, f.console, settings, tables.clock_texts, own, tables.own_schedule, clock.Now());
         check_rain(reader.state.rain);
         clock.Advance(97);   // across ten-minute slots and hours
         if (own.At(44) == '_') {

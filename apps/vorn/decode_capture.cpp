@@ -2,27 +2,20 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <string_view>
 
 #include "platform/screen.h"
 #include "platform/serial_backends.h"
+#include "platform/unpaced_decode.h"
 #include "station/core/station.h"
 
 namespace vorn {
 
 namespace {
 
-using WallClock = std::chrono::steady_clock;
-
-constexpr auto ProgressPeriod = std::chrono::seconds(1);
-constexpr long ClockLookLines = 4096;   // lines between looks at the wall clock
-
-void show_progress(long lines, WallClock::time_point start, char end) {
-    double const seconds = std::chrono::duration<double>(WallClock::now() - start).count();
-    long const rate = seconds > 0 ? static_cast<long>(static_cast<double>(lines) / seconds) : 0;
-    std::cerr << "vorn: decoded " << lines << " lines, " << rate << " lines/s" << end << std::flush;
-}
+double wall_s() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 }  // namespace
 
@@ -50,31 +43,25 @@ int DecodeCapture(station::core::Station& station, std::string const& path, Scre
     // dies on the way is done again from its capture. The old files stay until then.
     if (station.hooks.hold_file_writes) station.hooks.hold_file_writes();
     // Every heard line prints its packet row and more; painting what nobody sees was
-    // most of the time of a long decode.
+    // a quarter of the time of a long decode.
     platform::Screen& screen = station.machine.screen;
     if (screen_read == ScreenRead::No) screen.SetDrawing(platform::Drawing::Discarded);
-    WallClock::time_point const start = WallClock::now();
-    WallClock::time_point next_report = start + ProgressPeriod;
-    bool reported = false;
-    long lines = 0;
-    std::string line;
-    auto decode = [&station, &line] {
+    platform::ProgressLine progress(std::cerr, "vorn", wall_s);
+    platform::CaptureLines lines(in);
+    std::string_view line;
+    std::function<void()> const decode = [&station, &line] {
         std::string_view const text = platform::CaptureLineText(line);
         if (!text.empty())
             station::tnc::DecodeHeardLine(text, station.book, station.pending, station.hooks.receive, station.trace);
     };
-    while (std::getline(in, line)) {
+    while (lines.Next(line)) {
         station.errors.Run(decode);
-        if (++lines % ClockLookLines == 0 && WallClock::now() >= next_report) {
-            show_progress(lines, start, '\r');
-            reported = true;
-            next_report += ProgressPeriod;
-        }
+        progress.Count();
     }
     // A live channel would carry out a held update a moment later.
     if (station.pending.station_index >= 0)
         station.errors.Run([&station] { station::tnc::CarryOutPending(station.pending, station.book, station.hooks.receive); });
-    if (reported) show_progress(lines, start, '\n');
+    progress.Finish();
     screen.SetDrawing(platform::Drawing::Kept);
     if (station.hooks.release_file_writes && !station.hooks.release_file_writes()) {
         std::cerr << "vorn: a file of the decode could not be written (the screen names it)\n";

@@ -98,13 +98,20 @@ void ConnectDecode(core::Station& station, DecodeSubsystem& subsystem, std::stri
         }
     };
 
-    hooks.receive.do_rcv_pkt = [&station, &subsystem, keep_trace](std::string const& heard) {
-        std::string line = heard;
+    hooks.receive.do_rcv_pkt = [&station, &subsystem, keep_trace](std::string& line) {
+        // The trace shows the line as heard, and decoding may rewrite it. The buffer is
+        // taken out while in use, so that a line decoded inside this one makes its own.
+        std::string heard;
+        if (keep_trace) {
+            heard = std::move(subsystem.spare_heard);
+            heard.assign(line);
+        }
         station::decode::Received r = station::decode::DoRcvPkt(subsystem.decode, line);
         station.trace.trace_tag = r.trace_tag;
         station.trace.station_index = r.station_index;
         if (keep_trace) {
             station::decode::AppendTrace(subsystem.trace_lines, r.trace_tag, heard);
+            subsystem.spare_heard = std::move(heard);
             double const now_s = station.machine.clock.Uptime();
             if (subsystem.trace_lines.size() >= TraceBuffer || now_s - subsystem.trace_written_s >= TraceWriteEvery_s) {
                 subsystem.trace_written_s = now_s;

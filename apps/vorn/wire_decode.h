@@ -37,6 +37,7 @@ struct DecodeSubsystem {
     std::string trace_lines;        // --trace: decoded lines not yet written out
     std::ofstream trace_out;        // --trace: the file, written as the run goes
     double trace_written_s = 0;     // uptime of the last write to it
+    std::string spare_heard;        // --trace: the buffer of a line as heard, kept between lines
     // The own records as the last look at the settings left them (TakeOwnRecords);
     // blank at first, so that the settings' records are taken.
     station::StationRecord last_own;

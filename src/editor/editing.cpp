@@ -315,6 +315,13 @@ void AfterLoad(Editor& e) {
     e.modifications = 0;
     e.cursor_lat = e.view_lat = e.CentreLat();
     e.cursor_lon = e.view_lon = e.CentreLon();
+    // A centre off the globe would turn the view over (the cosine of its latitude goes
+    // negative); the view starts at the origin then, and the header keeps its value.
+    if (!formats::OnTheGlobe(e.CentreLat(), e.CentreLon())) {
+        bool const origin = formats::OnTheGlobe(e.OriginLat(), e.OriginLon());
+        e.cursor_lat = e.view_lat = origin ? e.OriginLat() : 0;
+        e.cursor_lon = e.view_lon = origin ? e.OriginLon() : 0;
+    }
     e.range = formats::EditorDisplayRange(e.MapRange());
 }
 

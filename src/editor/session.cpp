@@ -168,12 +168,17 @@ bool Session::AskForMap() {
                 if (!damage.empty()) damage += ", ";
                 damage += text;
             };
+            // The header's faults first, then what the body lacked or held too much of.
+            if (std::string const header = formats::HeaderFaults(e.map); !header.empty()) part(header);
             if (e.map.points_left_out > 0) part(std::to_string(e.map.points_left_out) + " points left out");
             if (e.map.names_left_out > 0) part(std::to_string(e.map.names_left_out) + " names left out");
             if (e.map.labels_left_out > 0) part(std::to_string(e.map.labels_left_out) + " labels left out");
             if (!e.map.terminated) part("no end mark (one is added when saved)");
             if (!damage.empty()) {
-                m_io.screen.Print(5, 1, ("MAP FILE DAMAGED OR TOO BIG: " + damage).substr(0, 80), platform::LightRed);
+                // The whole row: the drawing's shorter " MAP SCALE NOT USABLE " stands there too.
+                std::string notice = "MAP FILE DAMAGED OR TOO BIG: " + damage;
+                notice.resize(platform::Screen::Columns, ' ');
+                m_io.screen.Print(5, 1, notice, platform::LightRed);
                 m_con.Tone(1);
             }
             return true;

@@ -16,7 +16,7 @@ double view_y(Editor const& e) { return (static_cast<double>(e.OriginLat()) - e.
 
 }  // namespace
 
-bool ScaleUsable(Editor const& e) { return e.Ppd() > 0 && std::isfinite(e.Ppd()); }
+bool ScaleUsable(Editor const& e) { return formats::ScaleUsable(e.Ppd()); }
 
 void Recompute(Editor& e) {
     if (!(e.range > 0) || !std::isfinite(e.range)) e.range = 1;

@@ -259,6 +259,35 @@ bool SameMap(EditorMap const& a, EditorMap const& b) {
     return true;
 }
 
+// ---------------------------------------------------------------- header sense
+
+bool ScaleUsable(float scale_ppd) {
+    return std::isfinite(scale_ppd) && scale_ppd >= CoarsestScale_ppd && scale_ppd <= FinestScale_ppd;
+}
+
+bool OnTheGlobe(float lat_deg, float lon_deg) { return std::fabs(lat_deg) <= 90 && std::fabs(lon_deg) <= 180; }
+
+std::string_view PlacementFault(float origin_lat_deg, float origin_lon_deg, float scale_ppd) {
+    if (!ScaleUsable(scale_ppd)) return "SCALE NOT USABLE";
+    if (!OnTheGlobe(origin_lat_deg, origin_lon_deg)) return "ORIGIN OFF THE GLOBE";
+    return {};
+}
+
+std::string HeaderFaults(EditorMap const& map) {
+    namespace hl = header_line;
+    auto value = [&map](int line) { return map.header[static_cast<size_t>(line)].value; };
+    std::string out;
+    auto part = [&out](std::string_view text) {
+        if (!out.empty()) out += ", ";
+        out += text;
+    };
+    if (!ScaleUsable(value(hl::Scale))) part("scale not usable");
+    if (!OnTheGlobe(value(hl::OriginLat), value(hl::OriginLon))) part("origin off the globe");
+    if (!OnTheGlobe(value(hl::CentreLat), value(hl::CentreLon))) part("centre off the globe");
+    if (!(value(hl::Range) > 0) || !std::isfinite(value(hl::Range))) part("range not usable");
+    return out;
+}
+
 // ---------------------------------------------------------------- reading
 
 void ReadEditorMap(LineSource& in, EditorMap& map) {

@@ -128,6 +128,26 @@ struct SlotMap {
     int labels_left_out = 0;
 };
 
+// ---------------------------------------------------------------- header sense
+
+// The scales a map's points can be placed and drawn at: positive and finite, not so
+// coarse that no view (8192 miles at the most) ever draws its lines, and not so fine
+// that its whole 16-bit point range falls within one screen pixel at the closest view
+// (1/32 mile). Both programs leave a map's lines undrawn outside them.
+constexpr float CoarsestScale_ppd = 320.0f / 8192.0f;
+constexpr float FinestScale_ppd = 1e10f;
+bool ScaleUsable(float scale_ppd);
+// A latitude and a longitude (west positive) on the globe.
+bool OnTheGlobe(float lat_deg, float lon_deg);
+
+// What makes header lines 1 to 3 unusable for placing the map's points, upper case
+// for the notices ("SCALE NOT USABLE", "ORIGIN OFF THE GLOBE"); empty when they are
+// sound. The scale is named first: without it nothing can be placed at all.
+std::string_view PlacementFault(float origin_lat_deg, float origin_lon_deg, float scale_ppd);
+// Everything wrong with an editor map's header, lines 1 to 6, as a list for the load
+// notice ("scale not usable, centre off the globe"); empty when it is sound.
+std::string HeaderFaults(EditorMap const& map);
+
 // ---------------------------------------------------------------- reading
 
 // Fills the editor's model from a map file. A file without a terminator, or one cut

@@ -31,6 +31,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <deque>
 #include <fstream>
 #include <limits>
@@ -67,6 +68,16 @@ bool hold_prefix(std::string_view line, double& hold_s, size_t& length) {
     if (!after.empty() && after.front() != ' ' && after.front() != '\r' && after.front() != '\n') return false;
     double hold = 0;
     auto digits = line.substr(2, close - 2);
+    // Whole seconds, as nearly every capture holds them: read without the general
+    // conversion, to the same value.
+    if (!digits.empty() && digits.size() <= 15 &&
+        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        int64_t whole = 0;
+        for (char c : digits) whole = whole * 10 + (c - '0');
+        hold_s = static_cast<double>(whole);
+        length = close + 1 + (!after.empty() && after.front() == ' ' ? 1 : 0);
+        return true;
+    }
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), hold);
     if (ec != std::errc{} || end != digits.data() + digits.size() || !std::isfinite(hold) || hold < 0) return false;
     hold_s = hold;

@@ -302,6 +302,11 @@ TEST(EditorReadout, CentreFarOffTheGlobeIsShownCut) {
                           "x\r\n0,0\r\n 4 ,Road\r\n100,100\r\n 0,-1\r\n0,Labels begin here\r\n");
     formats::ReadEditorMap(in, e->map);
     editor::AfterLoad(*e);
+    // The view starts at the origin rather than at a centre off the globe; the cursor
+    // taken there anyway is still shown within its field.
+    EXPECT_EQ(e->view_lat, 45.5f);
+    e->cursor_lat = e->CentreLat();
+    e->cursor_lon = e->CentreLon();
     platform::Screen screen;
     editor::ScreenMarks marks;
     editor::MakeSprite(screen, marks);

@@ -268,6 +268,47 @@ TEST_F(EditorSession, DamagedMapLoadsWithOneNotice) {
     EXPECT_NE(text.find(" 0,-1\r\n0,Labels begin here\r\n"), std::string::npos) << text;
 }
 
+// Headers no map can have load with a notice that names what is wrong, and the map
+// keeps every number: saved again, the file is the same. The station names the same
+// scales and origins (its map notice).
+TEST_F(EditorSession, AbsurdHeaderLoadsWithANoticeAndIsKept) {
+    struct Case {
+        char const *name, *origin_lat, *origin_lon, *scale, *centre_lat, *range;
+        char const* notice;   // after "MAP FILE DAMAGED OR TOO BIG: "
+    };
+    Case const cases[] = {
+        {"HUGE", " 45.5 ", " 123 ", " 1E+30 ", " 45 ", " 30 ", "scale not usable"},
+        {"TINY", " 45.5 ", " 123 ", " .001 ", " 45 ", " 30 ", "scale not usable"},
+        {"WORDS", " 45.5 ", " 123 ", "many ", " 45 ", " 30 ", "scale not usable"},
+        {"ORIGIN", " 500 ", " 123 ", " 1000 ", " 45 ", " 30 ", "origin off the globe"},
+        {"EAST", " 45.5 ", "-9999 ", " 1000 ", " 45 ", " 30 ", "origin off the globe"},
+        {"CENTRE", " 45.5 ", " 123 ", " 1000 ", " 123 ", "-5 ", "centre off the globe, range not usable"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string const text = std::string(c.origin_lat) + ",Decimal LAT  of map ORIGIN\r\n" + c.origin_lon +
+                                 ",Decimal LONG of map ORIGIN\r\n" + c.scale + ",Pixels per degree\r\n" +
+                                 c.centre_lat + ",LAT of CENTER\r\n 122.5 ,LON of CENTER\r\n" + c.range +
+                                 ",Map range from center\r\n 1 ,Reserved\r\nx\r\n0,0\r\n 4 ,Road\r\n100,100\r\n"
+                                 "120,90\r\n 0,-1\r\n0,Labels begin here\r\nTown,45.4,122.9,16\r\n";
+        test_support::WriteFile(root / "MAPS" / (std::string(c.name) + ".MAP"), text);
+        Keys("\"MAPS\\" + std::string(c.name) + "\" <Enter>");
+        ASSERT_TRUE(session->AskForMap());
+        EXPECT_EQ(screen.TextRow(5).substr(0, 80),
+                  (std::string("MAP FILE DAMAGED OR TOO BIG: ") + c.notice + std::string(80, ' ')).substr(0, 80));
+        EXPECT_EQ(E().N(), 4);
+        EXPECT_EQ(E().map.label_count, 1);
+        // A centre off the globe would turn the view over: it starts at the origin.
+        EXPECT_GE(E().view_lat, -90);
+        EXPECT_LE(E().view_lat, 90);
+        Run(R"(<C-S> <Enter>)");
+        // Byte for byte, but for a scale that was no number: it reads, and is kept, as 0.
+        std::string expected = text;
+        if (std::string_view(c.scale) == "many ") expected.replace(expected.find("many "), 5, " 0 ");
+        EXPECT_EQ(MapFile(std::string(c.name) + ".MAP"), expected);
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -73,6 +73,9 @@ public:
     char Info(int k) const { return At(m_line, m_header.colon + k); }
     std::string_view InfoText(int k = 1, int len = INT_MAX) const { return Mid(m_line, m_header.colon + k, len); }
     int InfoLength() const { return Len(m_line) - m_header.colon; }
+    // Whether the info starts with text; its first character is checked first, as
+    // most lines differ there.
+    bool InfoStarts(std::string_view text) const { return Info(1) == text[0] && InfoText(1, Len(text)) == text; }
     bool Accept99() const { return m_header.accept == CompressedAccept; }
     DecodeContext& Ctx() const { return m_ctx; }
 
@@ -126,18 +129,18 @@ struct InfoKind {
 
 bool is_arnav_block(Decoding const& d) { return d.Info(1) == Stx && IsOn(d.Ctx().settings.arnav); }
 bool is_compressed(Decoding const& d) { return d.Accept99(); }
-bool is_query(Decoding const& d) { return EqualNoCase(d.InfoText(1, 6), "?VORN?"); }
+bool is_query(Decoding const& d) { return d.Info(1) == '?' && EqualNoCase(d.InfoText(1, 6), "?VORN?"); }
 bool is_weather_query(Decoding const& d) {
-    return d.InfoText(1, 4) == "?WX?" && std::as_const(d.Ctx().tables).Station(0).At(station_field::SymbolCode.col) == '_';
+    return d.InfoStarts("?WX?") && std::as_const(d.Ctx().tables).Station(0).At(station_field::SymbolCode.col) == '_';
 }
 constexpr int SsidMarkLength = static_cast<int>(SsidTableMark.size());
 bool is_symbol_table(Decoding const& d) {
-    return d.InfoText(1, SsidMarkLength) == SsidTableMark && d.InfoLength() == SsidMarkLength + SsidTableLength;
+    return d.InfoLength() == SsidMarkLength + SsidTableLength && d.InfoStarts(SsidTableMark);
 }
 bool is_net_minimize(Decoding const& d) {
-    return d.InfoText(1, 7) == "!VORNM>" && d.InfoText(19, 2) == clock_hour(d.Ctx().clock.TimeText());
+    return d.InfoStarts("!VORNM>") && d.InfoText(19, 2) == clock_hour(d.Ctx().clock.TimeText());
 }
-bool is_ping(Decoding const& d) { return d.InfoText(1, 6) == "Ping! "; }
+bool is_ping(Decoding const& d) { return d.InfoStarts("Ping! "); }
 
 // Raw weather-station data as the stations send it.
 struct RawWeather {
@@ -154,7 +157,7 @@ constexpr RawWeather RawWeatherForms[] = {
 
 RawWeather const* raw_weather_form(Decoding const& d) {
     for (auto const& form : RawWeatherForms)
-        if (d.InfoText(1, Len(form.start)) == form.start && d.InfoLength() == form.info_length) return &form;
+        if (d.InfoLength() == form.info_length && d.InfoStarts(form.start)) return &form;
     return nullptr;
 }
 bool is_raw_weather(Decoding const& d) { return raw_weather_form(d) != nullptr; }
@@ -659,8 +662,9 @@ Header MyCall(DecodeContext& ctx, std::string_view line) {
     // The destination ends at the first "," or "/" within 11 columns of its ">" and
     // before the colon.
     int dest_end = colon;
-    for (int p = std::max(dest_gt, 1); p < colon && p - dest_gt <= 11 && p <= Len(line); ++p)
-        if (line[static_cast<size_t>(p - 1)] == ',' || line[static_cast<size_t>(p - 1)] == '/') {
+    int const last = std::min({colon - 1, dest_gt + 11, Len(line)});
+    for (int p = std::max(dest_gt, 1); p <= last; ++p)
+        if (char const c = line[static_cast<size_t>(p - 1)]; c == ',' || c == '/') {
             dest_end = p;
             break;
         }

@@ -62,6 +62,8 @@ void ListScreens::RefreshLine(std::string_view kind, int index) {
 void ListScreens::PacketRow(int column, std::string_view text) {
     if (m_run.screen_name == View || m_run.text_screen || m_run.hooked_index >= 0) return;
     if (hooks.display_busy && hooks.display_busy()) return;
+    // A screen nobody looks at: the row of every heard line is not even built.
+    if (m_console.Screen().DrawingMode() == platform::Drawing::Discarded) return;
     column = std::clamp(column, 1, 80);
     text = decode::PacketRowText(text, IsOn(m_settings.junk_filter)).substr(0, static_cast<size_t>(80 - column));
     if (column <= 2) {

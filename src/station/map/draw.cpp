@@ -204,8 +204,13 @@ void MapDrawing::PltLines(MapSource const& source) {
         formats::SlotMap const& map = *source.map;
         auto transform = MapPointTransform(m_projection, map);
         if (!transform) {
+            // " MAP SCALE NOT USABLE: SALEM.MAP ", the row boxed in light red.
             int const row = StatusRowNumber() - 1;
-            text(row, 1, fit(std::string(BadScaleNote) + std::string(source.name) + " ", platform::Screen::Columns));
+            std::string const note = " MAP " +
+                                     std::string(formats::PlacementFault(map.origin_lat_deg, map.origin_lon_deg,
+                                                                         map.scale_ppd)) +
+                                     ": " + std::string(source.name) + " ";
+            text(row, 1, fit(note, platform::Screen::Columns));
             box_cells(row, row, 1, 80, platform::LightRed);
         } else if (m_state.features.all && m_state.line_mode != LineMode::NoLines &&
                    320 / map.scale_ppd <= m_projection.Range()) {

@@ -121,7 +121,6 @@ struct DrawHooks {
 
 constexpr std::string_view DrawingText = "  Drawing  ";                 // row 1, column 54
 constexpr std::string_view NoStationsNote = " F9: NO STATIONS WITH POSITIONS TO SHOW.  MAP VIEW NOT CHANGED. ";
-constexpr std::string_view BadScaleNote = " MAP SCALE NOT USABLE: ";    // + the map's name
 
 // ---------------------------------------------------------------- the map picture
 

@@ -78,7 +78,7 @@ GeoPoint Projection::Unproject(float x, float y) const {
 // there would shift every line of the map.
 std::optional<MapTransform> MapPointTransform(Projection const& projection, formats::SlotMap const& map) {
     float const s = map.scale_ppd;
-    if (!(s > 0) || !std::isfinite(s)) return std::nullopt;
+    if (!formats::PlacementFault(map.origin_lat_deg, map.origin_lon_deg, s).empty()) return std::nullopt;
     ScreenPoint const origin = projection.Linear({map.origin_lat_deg, map.origin_lon_deg});
     return MapTransform{projection.PpdY() * projection.K() / s, projection.PpdY() / s, origin.x, origin.y};
 }

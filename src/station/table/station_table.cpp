@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 #include <utility>
@@ -23,7 +24,21 @@ void follow_swap(int& index, int a, int b) {
     else if (index == b) index = a;
 }
 
-double number_at(StationRecord const& record, Field field) { return common::ReadNumber(record.Get(field)); }
+// A record's latitude and longitude digits, "DDMM.hh" and "DDDMM.hh", are read at once
+// (the value ReadNumber gives them: the digits over 100); any other text by ReadNumber.
+double number_at(StationRecord const& record, Field field) {
+    std::string_view const text = record.Get(field);
+    size_t const point = text.size() - 3;
+    if (text.size() < 4 || text.size() > 16 || text[point] != '.') return common::ReadNumber(text);
+    uint64_t hundredths = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (i == point) continue;
+        unsigned const digit = static_cast<unsigned char>(text[i]) - unsigned('0');
+        if (digit > 9) return common::ReadNumber(text);
+        hundredths = hundredths * 10 + digit;
+    }
+    return static_cast<double>(hundredths) / 100.0;
+}
 
 }  // namespace
 

@@ -19,7 +19,7 @@ void draw_station(int index, StationRecord const& record, ReceiveBook& book, Rec
     if (hooks.station_display_update) hooks.station_display_update(index, record);
 }
 
-void decode_line(std::string line, ReceiveBook& book, PendingUpdate& pending, ReceiveHooks const& hooks,
+void decode_line(std::string& line, ReceiveBook& book, PendingUpdate& pending, ReceiveHooks const& hooks,
                  RunTrace& trace) {
     for (int depth = 0;; ++depth) {
         book.view.Store(line);
@@ -56,7 +56,12 @@ void DecodeHeardLine(std::string_view line, ReceiveBook& book, PendingUpdate& pe
             piece.remove_prefix(1);
         if (piece.empty()) continue;
         trace.trace_tag = "Hrd:";
-        decode_line(std::string(piece), book, pending, hooks, trace);
+        // Taken out of the book while in use: a line decoded inside this one (a
+        // dialogue that reads the channel) finds none and makes its own.
+        std::string text = std::move(book.spare_line);
+        text.assign(piece);
+        decode_line(text, book, pending, hooks, trace);
+        book.spare_line = std::move(text);
     }
 }
 
@@ -98,7 +103,7 @@ void ReceiveStep(TncChannel& tnc, ReceiveBook& book, PendingUpdate& pending, Rec
         // cut short by the end of the run.
         if (!line.empty()) {
             double const decoding = clock.Uptime();
-            decode_line(std::move(line), book, pending, hooks, trace);
+            decode_line(line, book, pending, hooks, trace);
             // A Morse announcement or a dialogue that decoding started is not the TNC
             // talking: the lines heard meanwhile are read in this step, before the TNC
             // commands of a housekeeping pass read them as their answers and lose them.

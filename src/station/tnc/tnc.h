@@ -142,7 +142,8 @@ struct ReceiveOutcome {
 
 // The places the receive step calls into. Any may be empty.
 struct ReceiveHooks {
-    std::function<ReceiveOutcome(std::string const& line)> do_rcv_pkt;
+    // Decoding may rewrite the line in place; the receive step does not read it after.
+    std::function<ReceiveOutcome(std::string& line)> do_rcv_pkt;
     // Redraws one station from a record: its symbol on the map and its line on a
     // shown list.
     std::function<void(int station_index, StationRecord const& record)> station_display_update;
@@ -156,6 +157,9 @@ struct ReceiveBook {
     float last_receive_s = 0;
     StationRecord scratch;           // the record the last update drew
     int current_station = -1;
+    // The buffer of the line being decoded, kept between lines so that an unpaced
+    // decode does not allocate one for every line.
+    std::string spare_line;
 };
 
 // One line of a capture decoded as if the channel had just delivered it: cut into

@@ -267,14 +267,21 @@ TEST(BadInput, PointsFarOutsideTheViewAreClippedNotWrapped) {
 }
 
 TEST(BadInput, ScaleThatIsNotPositiveShowsANoticeInsteadOfLines) {
-    for (std::string_view scale : {" 0 ,", "-240 ,"}) {
-        std::string text = " 40 ,\r\n 77 ,\r\n" + std::string(scale) + "\r\n 0 ,\r\n 0 ,\r\n 0 ,\r\n 1 ,\r\nBad\r\n"
+    struct Case {
+        std::string_view origin_lat, scale, notice;
+    };
+    for (Case c : {Case{" 40 ,", " 0 ,", "MAP SCALE NOT USABLE: FIXTURE.MAP"},
+                   Case{" 40 ,", "-240 ,", "MAP SCALE NOT USABLE: FIXTURE.MAP"},
+                   Case{" 40 ,", " 1E+30 ,", "MAP SCALE NOT USABLE: FIXTURE.MAP"},
+                   Case{" 400 ,", " 240 ,", "MAP ORIGIN OFF THE GLOBE: FIXTURE.MAP"}}) {
+        std::string text = std::string(c.origin_lat) + "\r\n 77 ,\r\n" + std::string(c.scale) +
+                           "\r\n 0 ,\r\n 0 ,\r\n 0 ,\r\n 1 ,\r\nBad\r\n"
                            "0,0\r\n 10 ,I-95\r\n100,120\r\n140,120\r\n 0,-1\r\n0,\r\nTown,39.5,76.5,64\r\n";
         auto map = ReadMap(text);
         MapScreen s;
         s.Draw(map.get());
-        EXPECT_EQ(s.Count({0, 28}, {639, 320}, platform::LightGreen), 0) << scale;
-        EXPECT_NE(s.Row(24).find("MAP SCALE NOT USABLE: FIXTURE.MAP"), std::string::npos) << s.Row(24);
+        EXPECT_EQ(s.Count({0, 28}, {639, 320}, platform::LightGreen), 0) << c.scale;
+        EXPECT_NE(s.Row(24).find(c.notice), std::string::npos) << s.Row(24);
         EXPECT_NE(s.Row(12).find("Town"), std::string::npos) << "labels need no scale";
     }
 }

@@ -140,10 +140,14 @@ TEST(MapPoints, AnOriginBeyondTwiceTheRangeStillPlacesTheMap) {
 TEST(MapPoints, ScaleThatIsNotPositiveCannotBePlaced) {
     formats::SlotMap map;
     Projection p = Baltimore();
-    for (float scale : {0.0f, -240.0f, NAN}) {
+    for (float scale : {0.0f, -240.0f, NAN, 1e30f, 0.001f}) {
         map.scale_ppd = scale;
         EXPECT_FALSE(MapPointTransform(p, map)) << scale;
     }
+    // Nor an origin off the globe: its points would land nowhere on the earth.
+    map.scale_ppd = 240;
+    map.origin_lat_deg = 500;
+    EXPECT_FALSE(MapPointTransform(p, map));
 }
 
 TEST(ToPixel, RoundsAndHoldsHugeValues) {

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,17 +12,12 @@
 #include "platform/files.h"
 #include "station/navigation/nmea.h"
 
+#include "sentence.h"
+
 namespace station::navigation {
 namespace {
 
-// "$" + body + "*" + its checksum, as a receiver sends it.
-std::string Nmea0183(std::string const& body) {
-    unsigned sum = 0;
-    for (char c : body) sum ^= static_cast<unsigned char>(c);
-    char hex[4];
-    std::snprintf(hex, sizeof hex, "%02X", sum);
-    return "$" + body + "*" + hex;
-}
+using testing_support::Nmea0183;
 
 std::string const OwnCall = "N0CALL    ";
 
