@@ -88,6 +88,10 @@ void ConnectSubsystems(station::core::Station& station, station::core::Commands&
     station::plots::Plots& plots = subsystems.plots->plots;
     subsystems.backup->replay.hooks.grid = [&plots] { plots.CapGrid(); };
     vorn::Then(subsystems.backup->replay.hooks.keep_view, [&plots] { plots.Reset(); });
+    // An object sent while a replay draws keeps its symbol off the replayed tracks.
+    subsystems.transmit->transmitter.hooks.track_display = [&replay = subsystems.backup->replay] {
+        return replay.Playing();
+    };
     vorn::ConnectEntry(station, commands, *subsystems.map, *subsystems.lists, *subsystems.transmit, *subsystems.cursor,
                        *subsystems.entry);
     vorn::ConnectEntryDf(station, *subsystems.navigation, *subsystems.transmit, *subsystems.df, *subsystems.entry);

@@ -146,7 +146,7 @@ void ConnectNavigationMap(core::Station& station, MapSubsystem& map, NavigationS
         // A dot in the blank after the mark: the receiver agrees with the reference.
         int const h = screen.CellHeight();
         platform::Point const centre{8 * (Col + 3) - 4, h / 2};
-        screen.FilledBox({centre.x - 1, centre.y - 1}, {centre.x, centre.y}, platform::LightGreen);
+        screen.FilledBox({centre.x - 2, centre.y - 2}, {centre.x + 1, centre.y + 1}, platform::LightGreen);
     };
     n.uncorrected_mark = [&map, &screen](std::string_view position) {
         if (!map.MapShown()) return;

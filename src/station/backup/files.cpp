@@ -47,7 +47,7 @@ std::string Files::ask(std::string_view question) { return m_console.AskLine(que
 // Every file here is written whole to a temporary file and renamed over the old one,
 // so a failure on the way keeps the old file. A home without the program's own
 // directories (BAKS, HSTS, LOGS) gets the directory made first.
-bool Files::write(std::string const& name, std::string_view text, int col, std::string_view label) {
+void Files::begin_write(std::string const& name, int col, std::string_view label) {
     int const row = m_console.PromptRow();
     std::string shown(label);
     shown += name;
@@ -57,10 +57,21 @@ bool Files::write(std::string const& name, std::string_view text, int col, std::
     std::error_code ec;
     if (dir == BackupDirectory || dir == LogDirectory || dir == formats::TrackDirectory)
         if (!m_home.Exists(dir)) fs::create_directory(m_home.Resolve(dir), ec);
+}
+
+Files::HeldFile& Files::held(std::string const& name) {
+    auto const kept = std::find_if(m_held.begin(), m_held.end(), [&name](HeldFile const& h) { return h.name == name; });
+    if (kept != m_held.end()) return *kept;
+    m_held.push_back(HeldFile{name, {}, {}, false});
+    return m_held.back();
+}
+
+bool Files::write(std::string const& name, std::string_view text, int col, std::string_view label) {
+    begin_write(name, col, label);
     if (m_holding) {
-        auto held = std::find_if(m_held.begin(), m_held.end(), [&name](auto const& h) { return h.first == name; });
-        if (held == m_held.end()) m_held.emplace_back(name, text);
-        else held->second.assign(text);
+        HeldFile& file = held(name);
+        file.text.assign(text);
+        file.from_track = false;
         return true;
     }
     return store(name, text);
@@ -84,7 +95,11 @@ bool Files::store(std::string const& name, std::string_view text) {
 bool Files::ReleaseWrites() {
     m_holding = false;
     bool ok = true;
-    for (auto const& [name, text] : m_held) ok = store(name, text) && ok;
+    for (HeldFile& file : m_held) {
+        if (file.from_track)
+            for (StationRecord const& r : file.track) formats::AppendTrackLine(file.text, r.Text());
+        ok = store(file.name, file.text) && ok;
+    }
     m_held.clear();
     return ok;
 }
@@ -116,11 +131,19 @@ bool Files::SaveShared() {
 void Files::WriteTrackHistory(std::span<StationRecord const> records, table::Forced forced) {
     if (records.empty()) return;
     if (IsOn(m_settings.log_on) || forced == table::Forced::Yes) {
-        std::string text;
-        for (StationRecord const& r : records) formats::AppendTrackLine(text, r.Text());
         std::string const name =
             InDirectory(formats::TrackHistoryName(m_tables.clock_texts.stamp_time), formats::TrackDirectory);
-        write(name, text, 25);
+        if (m_holding) {
+            begin_write(name, 25, " Saving ");
+            HeldFile& file = held(name);
+            file.track.assign(records.begin(), records.end());
+            file.text.clear();
+            file.from_track = true;
+        } else {
+            std::string text;
+            for (StationRecord const& r : records) formats::AppendTrackLine(text, r.Text());
+            write(name, text, 25);
+        }
     }
     m_console.Beep(2);
 }

@@ -73,7 +73,18 @@ public:
 private:
     // label: the word shown before the name while writing (" SAVING " for backups).
     bool write(std::string const& name, std::string_view text, int col, std::string_view label = " Saving ");
+    // The notice of a write and the directory it needs.
+    void begin_write(std::string const& name, int col, std::string_view label);
     bool store(std::string const& name, std::string_view text);
+    struct HeldFile {
+        std::string name;
+        std::string text;
+        // A track history is kept as its records and made into text once, at the
+        // release: a long decode saves the same history file hundreds of times.
+        std::vector<StationRecord> track;
+        bool from_track = false;
+    };
+    HeldFile& held(std::string const& name);
     void notice(std::string_view text, uint8_t colour);
     std::string ask(std::string_view question);
 
@@ -87,7 +98,7 @@ private:
     std::string m_saved_log_mark;
     bool m_log_save_wanted = false;
     bool m_holding = false;
-    std::vector<std::pair<std::string, std::string>> m_held;   // name, text
+    std::vector<HeldFile> m_held;
     std::string m_last_notice;
 };
 

@@ -142,6 +142,12 @@ int Replay::Play(ReplayFile const& file, std::string_view call_filter) {
         return 0;
     }
     if (hooks.keep_view) hooks.keep_view();
+    // Cleared however the replay ends, a file that fails midway included.
+    struct Playing {
+        bool& flag;
+        explicit Playing(bool& f) : flag(f) { flag = true; }
+        ~Playing() { flag = false; }
+    } const playing(m_playing);
     int const dead_reckoning = m_settings.dead_reckoning;
     m_settings.dead_reckoning = Off;
     auto titles = [&] {

@@ -63,6 +63,8 @@ public:
     void Run();
     // The records a replay of this source shows, for one call or all ("" matches all).
     int Play(ReplayFile const& file, std::string_view call_filter);
+    // A replay is drawing on the map: others keep their symbols off it meanwhile.
+    bool Playing() const { return m_playing; }
 
     float step_s = MediumStep_s;
     ReplayHooks hooks;
@@ -78,6 +80,7 @@ private:
     table::Tables const& m_tables;
     std::string m_last_answer;
     bool m_quit = false;
+    bool m_playing = false;
 };
 
 }  // namespace station::backup

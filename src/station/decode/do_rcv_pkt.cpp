@@ -717,7 +717,15 @@ std::string_view PacketRowText(std::string_view text, bool junk_filter) {
 void AppendTrace(std::string& sink, std::string_view tag, std::string_view line) {
     sink += tag;
     sink += '\t';
-    for (char c : line) sink += static_cast<unsigned char>(c) < 32 || c == 127 ? '.' : c;
+    // Appended whole, then the control characters blanked in place: a long decode's
+    // trace is one line for every heard line.
+    size_t const from = sink.size();
+    sink += line;
+    char* const end = sink.data() + sink.size();   // taken once: a store through char* may alias the string
+    for (char* c = sink.data() + from; c != end; ++c) {
+        auto const code = static_cast<unsigned char>(*c);
+        *c = code < 32 || code == 127 ? '.' : *c;
+    }
     sink += '\n';
 }
 

@@ -63,7 +63,9 @@ public:
         int first = -1;
         for (size_t i = tag & m_mask; m_cells[i].slot >= 0; i = (i + 1) & m_mask) {
             Cell const cell = m_cells[i];
-            if (cell.tag != tag || state(cell.slot).key != key) continue;
+            if (cell.tag != tag) continue;
+            prefetch_slot(cell.slot);
+            if (state(cell.slot).key != key) continue;
             int const index = IndexOfSlot(cell.slot);
             if (first < 0 || index < first) first = index;
         }
@@ -130,6 +132,13 @@ private:
     std::vector<int32_t> m_ring;     // ring place -> slot
     mutable std::vector<Cell> m_cells;      // a power of two, at least 1.5 cells per slot
     size_t m_mask = 0;
+    // The caller goes on to the found slot's record and what lies beside it: all its
+    // lines of memory are asked for at once, not one after the other.
+    void prefetch_slot(int slot) const {
+        char const* const at = m_state_at + size_t(slot) * m_stride;
+        for (size_t offset = 0; offset < m_stride; offset += 64) __builtin_prefetch(at + offset);
+        __builtin_prefetch(at + m_stride - 1);
+    }
     SlotState& state(int slot) const { return *reinterpret_cast<SlotState*>(m_state_at + size_t(slot) * m_stride); }
     std::vector<SlotState> m_own_state;   // when the table does not keep them
     char* m_state_at;

@@ -159,6 +159,30 @@ TEST(BackupFiles, HeldWritesReachTheDiskOnceEachWhenReleased) {
     EXPECT_EQ(ReadFile(rig.dir / "BAKS" / "BACKUP.BK").find("K7GONE"), std::string::npos);
 }
 
+// A held track history keeps its records and is made into text at the release: the
+// file is the one the last save would have written at once.
+TEST(BackupFiles, AHeldTrackHistoryIsWrittenAsItsLastSave) {
+    FilesRig rig;
+    rig.settings.log_on = On;
+    std::vector<StationRecord> const first = {StationRecord("K7ONE     141200 !4500.00N/12300.00W>first  ")};
+    std::vector<StationRecord> const last = {StationRecord("K7TWO     141200 !4501.00N/12301.00W>second"),
+                                             StationRecord("K7TWO     141205 !4502.00N/12302.00W>   ")};
+    std::string const name = "TK" + rig.tables.clock_texts.stamp_time + ".HST";
+    rig.files.WriteTrackHistory(last, table::Forced::No);
+    std::string const at_once = ReadFile(rig.dir / "HSTS" / name);
+    fs::remove(rig.dir / "HSTS" / name);
+
+    rig.files.HoldWrites();
+    rig.files.WriteTrackHistory(first, table::Forced::No);
+    rig.files.WriteTrackHistory(last, table::Forced::No);
+    EXPECT_NE(rig.screen.TextRow(rig.console.PromptRow(), 0).find("Saving HSTS\\" + name), std::string::npos);
+    EXPECT_FALSE(fs::exists(rig.dir / "HSTS" / name));
+    ASSERT_TRUE(rig.files.ReleaseWrites());
+    EXPECT_EQ(ReadFile(rig.dir / "HSTS" / name), at_once);
+    EXPECT_EQ(at_once.find("K7ONE"), std::string::npos);
+    EXPECT_NE(at_once.find("second\r\n"), std::string::npos);
+}
+
 TEST(BackupFiles, TheLoadDialogueListsTheBackupsAndAnEmptyAnswerAborts) {
     FilesRig rig;
     fs::create_directories(rig.dir / "BAKS");
@@ -236,7 +260,13 @@ TEST(Replay, DrawsTheMatchingRecordsOfTheSource) {
     FilesRig rig;
     std::vector<std::string> drawn;
     station::backup::Replay replay(rig.console, rig.home, rig.settings, rig.run, rig.tables);
-    replay.hooks.draw = [&drawn](station::StationRecord const& r, bool) { drawn.emplace_back(r.Get({1, 10})); };
+    // While it draws, the replay says so (the scheduler then draws no object over it).
+    bool playing_seen = true;
+    replay.hooks.draw = [&drawn, &replay, &playing_seen](station::StationRecord const& r, bool) {
+        drawn.emplace_back(r.Get({1, 10}));
+        playing_seen = playing_seen && replay.Playing();
+    };
+    EXPECT_FALSE(replay.Playing());
     fs::create_directories(rig.dir / "BAKS");
     std::string const text = station::backup::BackupText(rig.tables, rig.messages, {});
     WriteFile(rig.dir / "BAKS" / "FREQ1.BK", text);
@@ -248,6 +278,8 @@ TEST(Replay, DrawsTheMatchingRecordsOfTheSource) {
     for (std::string const& call : drawn) EXPECT_EQ(call.substr(0, 6), "KG7JPR");
     // The dead reckoning switch is put back.
     EXPECT_EQ(rig.settings.dead_reckoning, On);
+    EXPECT_TRUE(playing_seen);
+    EXPECT_FALSE(replay.Playing());
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,20 +10,17 @@
 #include "station/navigation/nmea.h"
 #include "station/navigation/polling.h"
 
+#include "sentence.h"
+
 namespace station::navigation {
 namespace {
 
-std::string Nmea0183(std::string const& body) {
-    unsigned sum = 0;
-    for (char c : body) sum ^= static_cast<unsigned char>(c);
-    char hex[4];
-    std::snprintf(hex, sizeof hex, "%02X", sum);
-    return "$" + body + "*" + hex + "\r\n";
-}
+// A sentence as the port delivers it, ended by CR LF.
+std::string PortLine(std::string const& body) { return testing_support::Nmea0183(body) + "\r\n"; }
 
-std::string const Rmc = Nmea0183("GPRMC,120000,A,4903.50,N,07201.75,W,1,2,140524,,");
-std::string const VoidRmc = Nmea0183("GPRMC,120000,V,,,,,,,140524,,,N");
-std::string const Gga = Nmea0183("GPGGA,120000,4903.50,N,07201.75,W,1,08,0.9,100,M,,M,,");
+std::string const Rmc = PortLine("GPRMC,120000,A,4903.50,N,07201.75,W,1,2,140524,,");
+std::string const VoidRmc = PortLine("GPRMC,120000,V,,,,,,,140524,,,N");
+std::string const Gga = PortLine("GPGGA,120000,4903.50,N,07201.75,W,1,08,0.9,100,M,,M,,");
 
 // The polling with a receiver (or another device) on a fake second port and a fake
 // TNC, the loop's timers at noon.
@@ -111,7 +107,7 @@ TEST(OwnPortReceiver, WaitsARefreshPeriodFromTheLastGoodFix) {
 
 TEST(OwnPortReceiver, GgaAndVtgCompleteTheFixTogether) {
     Poller p;
-    p.device->Feed(Gga + Nmea0183("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K,A") + Rmc);
+    p.device->Feed(Gga + PortLine("GPVTG,054.7,T,034.4,M,005.5,N,010.2,K,A") + Rmc);
     p.polling.NavigationPass();
     EXPECT_EQ(p.carried_out, 1);
     ASSERT_EQ(p.stored.size(), 1u);

@@ -159,41 +159,57 @@ TEST_F(ReceiverRun, GgaModeShowsTheSentenceUnderlined) {
     EXPECT_EQ(white, 640);
 }
 
-// Reference-station correction (SETUP MODES C): the receiver rests 0.11 minute north
-// of the own position entered by hand (configuration line 29). The warning stands on
-// row 21 underlined in yellow with sound signal 11, the map's read-out shows the
-// correction in units of 0.00016 degree, and another station's raw fix is moved south.
+// Reference-station correction (SETUP MODES C) against the own position entered by
+// hand (configuration line 29). A receiver resting 0.11 minute north of it: the
+// warning stands on row 21 underlined in yellow with sound signal 11, the map's
+// read-out shows the correction in units of 0.00016 degree, and another station's raw
+// fix is moved south. A receiver on the reference: a green dot and no warning.
 TEST_F(ReceiverRun, ReferenceCorrectionWarnsShowsItsEstimateAndMovesHeardFixes) {
     Configure("-1,\"COM2:\"", "0,0,\"4800\"", "1,60");
-    fs::copy(Data + "/pdc.nmea", m_dir / "pdc.nmea");
     fs::copy(Data + "/pdc.cap", m_dir / "pdc.cap");
     test_support::WriteFile(m_dir / "keys.txt", "<wait 2> <A-s> M C <wait 1> <End> <wait 40>\n");
-    Outcome const r = test_support::RunProgram(
-        VORN_BINARY,
-        {"--headless", "--home", "home", "--clock", "2024-05-14 12:00:00", "--run-for", "35", "--keys", "keys.txt",
-         "--port", "COM1=replay:pdc.cap", "--port", "COM2=play:pdc.nmea", "--dump-screen", "screen.txt",
-         "--screenshot", "shot.png", "--dump-tables", "tables.txt", "--dump-tones", "tones.txt"},
-        m_dir);
-    ASSERT_EQ(r.exit_code, 0) << r.output;
-    std::istringstream screen(ReadFile(m_dir / "screen.txt"));
-    std::vector<std::string> rows;
-    for (std::string line; std::getline(screen, line);) rows.push_back(line + std::string(80, ' '));
-    ASSERT_EQ(rows.size(), 25u);
-    EXPECT_EQ(rows[0].substr(16, 4), "PDC ") << rows[0];
-    EXPECT_EQ(rows[1].substr(16, 4), " 11 ") << rows[1];   // 0.00183 degree north: 11 units south
-    EXPECT_EQ(rows[2].substr(16, 3), " 0 ") << rows[2];
-    EXPECT_EQ(rows[20].substr(0, 29), " WARNING!  GPS err > 100 YDS ") << rows[20];
-    int w = 0, h = 0;
-    std::string shot;
-    ASSERT_TRUE(platform::ReadPngIndices((m_dir / "shot.png").string(), w, h, shot));
-    int const y = 21 * 14 - 1;
-    for (int x = 0; x < 28 * 8; ++x)
-        ASSERT_EQ(static_cast<uint8_t>(shot[static_cast<size_t>(y * 640 + x)]), platform::Yellow) << x;
-    EXPECT_NE(ReadFile(m_dir / "tones.txt").find(" 1200.000000 4.000000\n"), std::string::npos);
-    // The own record keeps the receiver's fix; the heard one is corrected.
-    EXPECT_EQ(own_record(m_dir / "tables.txt").substr(17, 26), "@141200z4456.51N/12301.80W");
-    EXPECT_NE(ReadFile(m_dir / "tables.txt").find("K7ABC-9   141200 @141200z4500.89N/12259.00W"), std::string::npos)
-        << ReadFile(m_dir / "tables.txt");
+    struct Case {
+        std::string receiver;
+        bool off;                      // the receiver is off the reference
+        std::string heard_position;    // K7ABC-9 sent 4501.00N/12259.00W
+    };
+    for (Case const& c : {Case{"pdc.nmea", true, "4500.89N/12259.00W"},
+                          Case{"pdc_at_reference.nmea", false, "4501.00N/12259.00W"}}) {
+        SCOPED_TRACE(c.receiver);
+        fs::copy(Data + "/" + c.receiver, m_dir / c.receiver, fs::copy_options::overwrite_existing);
+        Outcome const r = test_support::RunProgram(
+            VORN_BINARY,
+            {"--headless", "--home", "home", "--clock", "2024-05-14 12:00:00", "--run-for", "35", "--keys", "keys.txt",
+             "--port", "COM1=replay:pdc.cap", "--port", "COM2=play:" + c.receiver, "--dump-screen", "screen.txt",
+             "--screenshot", "shot.png", "--dump-tables", "tables.txt", "--dump-tones", "tones.txt"},
+            m_dir);
+        ASSERT_EQ(r.exit_code, 0) << r.output;
+        std::istringstream screen(ReadFile(m_dir / "screen.txt"));
+        std::vector<std::string> rows;
+        for (std::string line; std::getline(screen, line);) rows.push_back(line + std::string(80, ' '));
+        ASSERT_EQ(rows.size(), 25u);
+        EXPECT_EQ(rows[0].substr(16, 4), "PDC ") << rows[0];
+        // 0.00183 degree north: 11 units south; the dot stands where nothing is printed.
+        EXPECT_EQ(rows[1].substr(16, 4), c.off ? " 11 " : "    ") << rows[1];
+        EXPECT_EQ(rows[2].substr(16, 3), c.off ? " 0 " : "   ") << rows[2];
+        EXPECT_EQ(rows[20].substr(0, 29), c.off ? " WARNING!  GPS err > 100 YDS " : std::string(29, ' '))
+            << rows[20];
+        int w = 0, h = 0;
+        std::string shot;
+        ASSERT_TRUE(platform::ReadPngIndices((m_dir / "shot.png").string(), w, h, shot));
+        auto pixel = [&shot](int x, int y) { return static_cast<uint8_t>(shot[static_cast<size_t>(y * 640 + x)]); };
+        int const y = 21 * 14 - 1;
+        for (int x = 0; x < 28 * 8; ++x)
+            ASSERT_EQ(pixel(x, y) == platform::Yellow, c.off) << x;
+        EXPECT_EQ(pixel(155, 7) == platform::LightGreen, !c.off);
+        EXPECT_EQ(ReadFile(m_dir / "tones.txt").find(" 1200.000000 4.000000\n") != std::string::npos, c.off);
+        // The own record keeps the receiver's fix; the heard one is corrected.
+        EXPECT_EQ(own_record(m_dir / "tables.txt").substr(17, 26),
+                  c.off ? "@141200z4456.51N/12301.80W" : "@141200z4456.40N/12301.80W");
+        EXPECT_NE(ReadFile(m_dir / "tables.txt").find("K7ABC-9   141200 @141200z" + c.heard_position),
+                  std::string::npos)
+            << ReadFile(m_dir / "tables.txt");
+    }
 }
 
 TEST_F(ReceiverRun, SharedPortSwitchesOnDtrAndTimesOutWhenTheReceiverIsSilent) {

@@ -331,6 +331,22 @@ TEST(Objects, AKilledObjectGoesOutWithItsMark) {
     EXPECT_FALSE(rig.Starting("EOC      _141200z4456.50N/12302.00W+/object").empty());
 }
 
+// An object sent while the map is shown is drawn again, except over a track replay.
+TEST(Objects, RedrawnOnTheMapUnlessATrackReplayDraws) {
+    for (bool replaying : {false, true}) {
+        TransmitRig rig;
+        std::vector<int> redrawn;
+        rig.tx.hooks.map_shown = [] { return true; };
+        rig.tx.hooks.track_display = [replaying] { return replaying; };
+        rig.tx.hooks.redraw_station = [&redrawn](int index) { redrawn.push_back(index); };
+        rig.tables.AddStation("EOC");
+        rig.tables.Station(1).Replace("EOC       141200 +141200z4456.50N/12302.00W+/object");
+        rig.RunFor(10);
+        ASSERT_FALSE(rig.Starting("EOC      *").empty()) << replaying;
+        EXPECT_EQ(redrawn, replaying ? std::vector<int>{} : std::vector<int>{1}) << replaying;
+    }
+}
+
 TEST(Objects, NotSentWithTheUplinkOff) {
     TransmitRig rig;
     rig.settings.objects_uplink = Off;
