@@ -91,11 +91,13 @@ int Tables::FindStation(std::string_view call) const {
 
 int Tables::AddStation(std::string_view call) {
     station_count = std::clamp(station_count, 0, StationSlots() - 2);
-    catch_up();
     if (station_count + 1 >= CountLimit()) {
         // The oldest entry makes room, but a tracked station is kept: the one after
         // it goes instead. Own objects go too; only the delete command spares them.
+        // The removal catches the index up first.
         remove_station(tracked_station == 1 && station_count >= 2 ? 2 : 1);
+    } else {
+        catch_up();
     }
     int const i = ++station_count;
     StationRecord& r = Station(i);
@@ -212,8 +214,8 @@ int Tables::FindLatest(std::string_view call) const {
 
 int Tables::AddLatest(std::string_view call, LatestStart start) {
     latest_count = std::clamp(latest_count, 0, LatestSlots() - 2);
-    catch_up();
-    if (latest_count + 1 >= CountLimit()) remove_latest(1);
+    if (latest_count + 1 >= CountLimit()) remove_latest(1);   // catches the index up first
+    else catch_up();
     int const i = ++latest_count;
     LatestRecord& r = Latest(i);
     r.Clear();
