@@ -1,6 +1,8 @@
 #include "station/decode/decode.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <utility>
@@ -175,6 +177,18 @@ constexpr InfoKind InfoKinds[] = {
     {0, is_raw_weather, &Decoding::TakeRawWeather},
 };
 
+// For each first info character the forms that may match it (bit k: InfoKinds[k]):
+// those that name it and those that name none.
+constexpr auto KindsFor = [] {
+    static_assert(std::size(InfoKinds) <= 8);
+    std::array<uint8_t, 256> kinds{};
+    for (size_t k = 0; k < std::size(InfoKinds); ++k)
+        for (size_t c = 0; c < kinds.size(); ++c)
+            if (InfoKinds[k].first == 0 || static_cast<unsigned char>(InfoKinds[k].first) == c)
+                kinds[c] = static_cast<uint8_t>(kinds[c] | 1u << k);
+    return kinds;
+}();
+
 void Decoding::Run() {
     set_tag(m_ctx, "Hrd:");
     m_tables.latest_index = -1;
@@ -289,9 +303,11 @@ bool Decoding::navigation() {
 }
 
 Next Decoding::classify() {
-    char const first = Info(1);
-    for (auto const& kind : InfoKinds)
-        if ((kind.first == 0 || kind.first == first) && kind.matches(*this)) return (this->*kind.take)();
+    // In table order: the lowest bit first.
+    for (unsigned kinds = KindsFor[static_cast<unsigned char>(Info(1))]; kinds != 0; kinds &= kinds - 1) {
+        InfoKind const& kind = InfoKinds[std::countr_zero(kinds)];
+        if (kind.matches(*this)) return (this->*kind.take)();
+    }
     return Next::Continue;
 }
 
