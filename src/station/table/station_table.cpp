@@ -41,6 +41,24 @@ double number_at(StationRecord const& record, Field field) {
     return static_cast<double>(hundredths * 100 + tenths * 10 + last) / 100.0;
 }
 
+// Whether the text holds a "%" or a "&": eight characters at a time (a word holds a
+// character c when the word xor c has a zero byte).
+bool has_percent_or_ampersand(std::string_view text) {
+    constexpr uint64_t Ones = 0x0101010101010101, Highs = 0x8080808080808080;
+    auto has = [](uint64_t word, char c) {
+        uint64_t const v = word ^ (Ones * static_cast<unsigned char>(c));
+        return ((v - Ones) & ~v & Highs) != 0;
+    };
+    size_t i = 0;
+    for (uint64_t word; i + 8 <= text.size(); i += 8) {
+        std::memcpy(&word, text.data() + i, 8);
+        if (has(word, '%') || has(word, '&')) return true;
+    }
+    for (; i < text.size(); ++i)
+        if (text[i] == '%' || text[i] == '&') return true;
+    return false;
+}
+
 }  // namespace
 
 Tables::Tables(Settings const& settings, int size)
@@ -151,7 +169,7 @@ void Tables::swap_stations(int a, int b) {
 bool Tables::StoreRecord(int index, StationRecord const& record) {
     if (index < 0 || index >= StationSlots()) return false;
     std::string_view const head = record.Get(station_field::TypeToPosition);
-    if (std::any_of(head.begin(), head.end(), [](char c) { return c == '%' || c == '&'; })) return false;
+    if (has_percent_or_ampersand(head)) return false;
 
     StationRecord& stored = Station(index);
     // About 80 yards normally; about 30 feet with the position filter, which also
