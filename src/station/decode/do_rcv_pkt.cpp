@@ -123,6 +123,7 @@ private:
 // decides. Only the ARNAV block and the compressed report continue to decode after
 // their rewriting.
 struct InfoKind {
+    char first;   // the first info character every match has; 0 when it varies
     bool (*matches)(Decoding const&);
     Next (Decoding::*take)();
 };
@@ -163,14 +164,14 @@ RawWeather const* raw_weather_form(Decoding const& d) {
 bool is_raw_weather(Decoding const& d) { return raw_weather_form(d) != nullptr; }
 
 constexpr InfoKind InfoKinds[] = {
-    {is_arnav_block, &Decoding::TakeArnavBlock},
-    {is_compressed, &Decoding::TakeCompressed},
-    {is_query, &Decoding::TakeQuery},
-    {is_weather_query, &Decoding::TakeWeatherQuery},
-    {is_symbol_table, &Decoding::TakeSymbolTable},
-    {is_net_minimize, &Decoding::TakeNetMinimize},
-    {is_ping, &Decoding::TakePing},
-    {is_raw_weather, &Decoding::TakeRawWeather},
+    {Stx, is_arnav_block, &Decoding::TakeArnavBlock},
+    {0, is_compressed, &Decoding::TakeCompressed},
+    {'?', is_query, &Decoding::TakeQuery},
+    {'?', is_weather_query, &Decoding::TakeWeatherQuery},
+    {SsidTableMark[0], is_symbol_table, &Decoding::TakeSymbolTable},
+    {'!', is_net_minimize, &Decoding::TakeNetMinimize},
+    {'P', is_ping, &Decoding::TakePing},
+    {0, is_raw_weather, &Decoding::TakeRawWeather},
 };
 
 void Decoding::Run() {
@@ -284,8 +285,9 @@ bool Decoding::navigation() {
 }
 
 Next Decoding::classify() {
+    char const first = Info(1);
     for (auto const& kind : InfoKinds)
-        if (kind.matches(*this)) return (this->*kind.take)();
+        if ((kind.first == 0 || kind.first == first) && kind.matches(*this)) return (this->*kind.take)();
     return Next::Continue;
 }
 
@@ -403,11 +405,11 @@ void Decoding::path_bookkeeping() {
 
 Next Decoding::messages_and_objects() {
     char const tenth = Info(10);
-    bool const addressed = InfoText(7, 3) == "   " || [&] {
-        int const dash = InStr(m_line, m_header.colon + 4, '-');
-        return dash > 0 && dash <= m_header.colon + 7;
-    }();
-    if (tenth == ':' && addressed) {
+    // Addressed: blanks at info 7-9, or a "-" (an SSID) at info 4-7.
+    auto const addressed = [this] {
+        return InfoText(7, 3) == "   " || Info(4) == '-' || Info(5) == '-' || Info(6) == '-' || Info(7) == '-';
+    };
+    if (tenth == ':' && addressed()) {
         set_tag(m_ctx, "Msg:");
         if (m_ctx.hooks.message) m_ctx.hooks.message(m_line, m_header.colon, m_header.source.Text(), m_ctx.trace_tag);
         return Next::Finish;
@@ -717,7 +719,15 @@ std::string_view PacketRowText(std::string_view text, bool junk_filter) {
 void AppendTrace(std::string& sink, std::string_view tag, std::string_view line) {
     sink += tag;
     sink += '\t';
-    for (char c : line) sink += static_cast<unsigned char>(c) < 32 || c == 127 ? '.' : c;
+    // Appended whole, then the control characters blanked in place: a long decode's
+    // trace is one line for every heard line.
+    size_t const from = sink.size();
+    sink += line;
+    char* const end = sink.data() + sink.size();   // taken once: a store through char* may alias the string
+    for (char* c = sink.data() + from; c != end; ++c) {
+        auto const code = static_cast<unsigned char>(*c);
+        *c = code < 32 || code == 127 ? '.' : *c;
+    }
     sink += '\n';
 }
 

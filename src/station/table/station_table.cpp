@@ -30,14 +30,15 @@ double number_at(StationRecord const& record, Field field) {
     std::string_view const text = record.Get(field);
     size_t const point = text.size() - 3;
     if (text.size() < 4 || text.size() > 16 || text[point] != '.') return common::ReadNumber(text);
+    auto digit = [&text](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(text[i]) - '0'); };
     uint64_t hundredths = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (i == point) continue;
-        unsigned const digit = static_cast<unsigned char>(text[i]) - unsigned('0');
-        if (digit > 9) return common::ReadNumber(text);
-        hundredths = hundredths * 10 + digit;
+    for (size_t i = 0; i < point; ++i) {
+        if (digit(i) > 9) return common::ReadNumber(text);
+        hundredths = hundredths * 10 + digit(i);
     }
-    return static_cast<double>(hundredths) / 100.0;
+    unsigned const tenths = digit(point + 1), last = digit(point + 2);
+    if (tenths > 9 || last > 9) return common::ReadNumber(text);
+    return static_cast<double>(hundredths * 100 + tenths * 10 + last) / 100.0;
 }
 
 }  // namespace
@@ -90,10 +91,12 @@ int Tables::FindStation(std::string_view call) const {
 
 int Tables::AddStation(std::string_view call) {
     station_count = std::clamp(station_count, 0, StationSlots() - 2);
-    catch_up();
     if (station_count + 1 >= CountLimit()) {
-        // Own objects go too; only the delete command spares them.
+        // Own objects go too; only the delete command spares them. The removal
+        // catches the index up first.
         remove_station(station_to_evict());
+    } else {
+        catch_up();
     }
     int const i = ++station_count;
     StationRecord& r = Station(i);
@@ -217,8 +220,8 @@ int Tables::FindLatest(std::string_view call) const {
 
 int Tables::AddLatest(std::string_view call, LatestStart start) {
     latest_count = std::clamp(latest_count, 0, LatestSlots() - 2);
-    catch_up();
-    if (latest_count + 1 >= CountLimit()) remove_latest(1);
+    if (latest_count + 1 >= CountLimit()) remove_latest(1);   // catches the index up first
+    else catch_up();
     int const i = ++latest_count;
     LatestRecord& r = Latest(i);
     r.Clear();

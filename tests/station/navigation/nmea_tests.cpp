@@ -350,6 +350,23 @@ TEST(NmeaHeard, RawSentenceOfAnotherStationPutsItOnTheMap) {
     EXPECT_TRUE(p.notes.size() == 1u && p.notes[0] == " Got good RMC fix...");
 }
 
+// The sentence is taken apart at its commas, not scanned by a column index with an
+// upper bound: a digipeater path that puts the speed and course past column 99 of the
+// line loses nothing of them.
+TEST(NmeaHeard, FieldsBeyondColumnNinetyNineAreTakenWhole) {
+    Parser p;
+    std::string const line = "W1XYZ-9>GPSXYZ,WIDE1-1*,WIDE2-2*,K7ABC-10*,N0CAL-12*,WIDE3-3*:" +
+                             Nmea0183("GPRMC,120000,A,4100.00,N,07300.00,W,35.2,180.0,140524,,");
+    size_t const speed_column = line.find(",35.2,") + 2;   // counted from 1
+    ASSERT_GT(speed_column, 99u);
+    int const colon = static_cast<int>(line.find(':')) + 1;
+    NmeaOutcome const out = p.nmea.Parse(line, colon, "W1XYZ-9", p.record);
+    EXPECT_TRUE(out.commit_now);
+    EXPECT_EQ(std::string(p.record.Trimmed()),
+              "W1XYZ-9   141200 @141200z4100.00N/07300.00W>180/035/raw*/good RMC Fix");
+    EXPECT_EQ(p.notes, std::vector<std::string>{" Got good RMC fix..."});
+}
+
 TEST(NmeaHeard, BadChecksumOnTheAirIsRefused) {
     Parser p;
     NmeaOutcome const out = p.Heard("W1XYZ", "$GPRMC,120000,A,4100.00,N,07300.00,W,35.2,180.0,140524,,*00");

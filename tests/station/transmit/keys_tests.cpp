@@ -16,7 +16,7 @@ TEST(BeaconTextEntry, KeepsTheLetterCaseAndStartsTheBeaconOver) {
         refreshed.push_back(index);
     };
     rig.tables.RefreshClock(rig.clock);
-    rig.Keys("Portable in Salem\r");
+    rig.Type("Portable in Salem\r");
     rig.tx.EnterBeaconText();
     EXPECT_EQ(rig.tables.Latest(0).Trimmed(), "N0CALL    141205 @141205zPortable in Salem");
     EXPECT_EQ(rig.tables.own_schedule.beacon_interval_s, 8);
@@ -33,11 +33,11 @@ TEST(BeaconTextEntry, KeepsTheLetterCaseAndStartsTheBeaconOver) {
 
 TEST(BeaconTextEntry, NoneEmptiesTheTextAndEnterChangesNothing) {
     TransmitRig rig;
-    rig.Keys("\r");
+    rig.Type("\r");
     rig.tx.EnterBeaconText();
     EXPECT_EQ(rig.tables.Latest(0).Trimmed(), testing_support::OwnBeacon);
     EXPECT_EQ(rig.tables.beacon_count, 0);
-    rig.Keys("None\r");
+    rig.Type("None\r");
     rig.tx.EnterBeaconText();
     EXPECT_EQ(rig.tables.Latest(0).Trimmed(), "N0CALL    141200 @141200z");
 }
@@ -45,14 +45,14 @@ TEST(BeaconTextEntry, NoneEmptiesTheTextAndEnterChangesNothing) {
 TEST(BeaconTextEntry, NotLoggedInDxClusterMode) {
     TransmitRig rig;
     rig.settings.dx_cluster = On;
-    rig.Keys("spotting\r");
+    rig.Type("spotting\r");
     rig.tx.EnterBeaconText();
     EXPECT_EQ(rig.tables.beacon_count, 0);
 }
 
 TEST(PowerHeightGain, TheDialogueWritesTheField) {
     TransmitRig rig;
-    rig.Keys("50\r100\r6\r\r");
+    rig.Type("50\r100\r6\r\r");
     rig.tx.PowerHeightGain();
     EXPECT_EQ(rig.tables.Station(0).Trimmed(), "N0CALL    141200 @141200z4456.40N/12301.80W-PHG7360/Salem");
     // A changed report starts its schedule over.

@@ -64,7 +64,7 @@ TEST(NetControl, SendsHeardObjectsInTurnAsItsOwn) {
     rig.tables.AddStation("EOC");
     rig.tables.Station(3).Replace("EOC       141200 *141200z4530.50N/12239.90W+centre");
     rig.RunFor(20);
-    rig.Keys("30\r");
+    rig.Type("30\r");
     rig.tx.SwitchNetControl();
     EXPECT_TRUE(rig.tx.NetControlOn());
     EXPECT_EQ(rig.tx.netcon.period_s, 30);

@@ -7,13 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "../console_rig.h"
 #include "../tnc/link_fixture.h"
 #include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
 #include "platform/serial.h"
-#include "platform/speaker.h"
-#include "station/core/console.h"
 #include "station/decode/decode.h"
 #include "station/table/station_table.h"
 #include "station/tnc/paths.h"
@@ -31,9 +28,10 @@ constexpr std::string_view OwnBeacon = "N0CALL    141200 @141200zVORN on line";
 // The station's transmit side on fakes: a console on a headless screen with queued
 // keys, fresh tables with the own records, and the replay TNC on COM1 writing a
 // transcript. Time is virtual; the run starts at the given time of day.
-struct TransmitRig : tnc::testing_support::ReplayHome {
+struct TransmitRig : tnc::testing_support::ReplayHome, test_support::ConsoleParts {
     explicit TransmitRig(int hour = 12, int minute = 0, double second = 0, std::string const& capture = "# quiet\n")
-        : ReplayHome("tx_", capture), clock(2024, 5, 14, hour, minute, second) {
+        : ReplayHome("tx_", capture),
+          ConsoleParts(platform::CivilMicros(2024, 5, 14, hour, minute, second), [this] { return clock.Uptime() > 1e6; }) {
         AttachReplayTnc(channel, clock, "4800");
         settings.tnc_port_on = On;
         settings.unproto_path = " VIA RELAY";
@@ -97,17 +95,7 @@ struct TransmitRig : tnc::testing_support::ReplayHome {
     }
     std::string Row(int row) const { return screen.TextRow(row, 0); }
     bool ScreenHas(std::string_view text) const { return screen.DumpText().find(text) != std::string::npos; }
-    void Keys(std::string_view text) {
-        for (char c : text) keys.Push(std::string(1, c));
-    }
 
-    platform::VirtualClock clock;
-    platform::Screen screen;
-    platform::QueueKeyboard keys;
-    platform::RecordingSpeaker speaker{clock};
-    Settings settings;
-    RunState run;
-    core::Console console{screen, keys, clock, speaker, settings, run, [this] { return clock.Uptime() > 1e6; }};
     table::Tables tables{settings};
     tnc::TncChannel channel{clock};
     ConsoleUi ui{console, run};
