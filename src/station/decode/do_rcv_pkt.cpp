@@ -115,6 +115,7 @@ private:
     bool m_first_text = false;      // the latest text is the position's comment text
     std::string_view m_report_text; // the info kept as the station's report text
     std::string m_comment_text;     // timestamp prefix + comment of a stored position
+    int m_latest_text_length = -1;  // the latest text's trimmed length as the store found it
 };
 
 // ---------------------------------------------------------------- classification
@@ -219,7 +220,10 @@ void Decoding::Run() {
         return finish();
     }
     positions();
-    if (IsOn(m_ctx.settings.dx_cluster) && m_ctx.hooks.dx_packet) m_ctx.hooks.dx_packet(m_line, m_out);
+    if (IsOn(m_ctx.settings.dx_cluster) && m_ctx.hooks.dx_packet) {
+        m_ctx.hooks.dx_packet(m_line, m_out);
+        m_latest_text_length = -1;   // the latest text is looked at again
+    }
     latest_text();
     finish();
 }
@@ -513,6 +517,7 @@ void Decoding::store(StationRecord const& record, char type, std::string_view pr
     report.rewritten_object = m_object;
     table::StoredPosition const stored = m_tables.StorePosition(report);
     m_latest_new_text = stored.latest_new_text;
+    m_latest_text_length = stored.latest_text_length;
     if (!stored.stored) {
         set_tag(m_ctx, "Kll:");
         return;
@@ -540,7 +545,9 @@ void Decoding::latest_text() {
     // Compared as the latest record keeps a text: cut to the info width, trailing
     // blanks removed.
     std::string_view const kept = common::TrimRight(text.substr(0, latest_field::Info.width));
-    bool const same_beacon = common::TrimRight(latest.Get(latest_field::Info)).ends_with(kept);
+    std::string_view const info = latest.Get(latest_field::Info);
+    bool const same_beacon =
+        (m_latest_text_length >= 0 ? info.substr(0, size_t(m_latest_text_length)) : common::TrimRight(info)).ends_with(kept);
 
     set_tag(m_ctx, "BCN:");
     latest.Put(latest_field::Call, m_header.source.Text());

@@ -99,14 +99,15 @@ int Tables::AddStation(std::string_view call) {
         catch_up();
     }
     int const i = ++station_count;
-    StationRecord& r = Station(i);
+    StationSlot& entry = station_entry(i);
+    StationRecord& r = entry.record;
     r.Clear();
     r.Put(station_field::Call, call);
     r.Put(station_field::ReceiptStamp, clock_texts.receipt_stamp);
     r.PatchAt(station_field::Type.col, NewStationTail);
-    Marked(i) = false;
-    ObjectNext(i) = 0;
-    ObjectInterval(i) = NewObjectInterval_s;
+    entry.marked = false;
+    entry.object_next_s = 0;
+    entry.object_interval_s = NewObjectInterval_s;
     station_index = i;
     return i;
 }
@@ -125,8 +126,9 @@ void Tables::remove_station(int index) {
     if (index < 1 || index > station_count) return;
     catch_up();
     m_stations.Remove(index, station_count);
-    Station(station_count).Clear();
-    Marked(station_count) = false;
+    StationSlot& gone = station_entry(station_count);
+    gone.record.Clear();
+    gone.marked = false;
     --station_count;
     follow_removal(tracked_station, index);
     follow_removal(alarm_station, index);
@@ -191,6 +193,7 @@ StoredPosition Tables::StorePosition(PositionReport const& report) {
     if (latest_index > 0 && latest_index < LatestSlots() && !report.rewritten_object) {
         LatestRecord& l = Latest(latest_index);
         std::string_view const text = common::TrimRight(l.Get(latest_field::Info));
+        out.latest_text_length = static_cast<int>(text.size());
         if (text == NewText) out.first_text = out.latest_new_text = true;
         // The same comment again only renews the stamp. Compared as the latest text
         // keeps it: at most the info width, trailing blanks removed.
@@ -218,19 +221,24 @@ int Tables::FindLatest(std::string_view call) const {
     return found;
 }
 
+// A new latest record is written whole by its call, stamp and text fields.
+static_assert(latest_field::Call.col == 1 && latest_field::ReceiptStamp.col == latest_field::Call.col + latest_field::Call.width &&
+              latest_field::Info.col == latest_field::ReceiptStamp.col + latest_field::ReceiptStamp.width &&
+              latest_field::Info.col + latest_field::Info.width - 1 == LatestRecord::Size);
+
 int Tables::AddLatest(std::string_view call, LatestStart start) {
     latest_count = std::clamp(latest_count, 0, LatestSlots() - 2);
     if (latest_count + 1 >= CountLimit()) remove_latest(1);   // catches the index up first
     else catch_up();
     int const i = ++latest_count;
-    LatestRecord& r = Latest(i);
-    r.Clear();
+    LatestSlot& entry = latest_entry(i);
+    LatestRecord& r = entry.record;   // the three fields cover every column
     r.Put(latest_field::Call, call);
     r.Put(latest_field::ReceiptStamp, clock_texts.receipt_stamp);
     r.Put(latest_field::Info, start == LatestStart::DxUser ? DxUserText : NewText);
     // In DX-cluster mode the digipeater slots hold the cluster's mail list.
-    if (!dx_mode()) Digipeater(i).Clear();
-    Heard(i).fill(0);
+    if (!dx_mode()) entry.digipeater.Clear();
+    entry.heard.fill(0);
     latest_index = i;
     return i;
 }
@@ -243,9 +251,10 @@ void Tables::remove_latest(int index) {
     if (index < 1 || index > latest_count) return;
     catch_up();
     m_latests.Remove(index, latest_count);
-    Latest(latest_count).Clear();
-    if (!dx_mode()) Digipeater(latest_count).Clear();
-    Heard(latest_count).fill(0);
+    LatestSlot& gone = latest_entry(latest_count);
+    gone.record.Clear();
+    if (!dx_mode()) gone.digipeater.Clear();
+    gone.heard.fill(0);
     --latest_count;
     follow_removal(latest_index, index);
 }

@@ -94,6 +94,9 @@ struct StoredPosition {
     bool latest_new_text = false;   // the latest text is to be replaced
     bool first_text = false;        // ... by prefix + comment (the station was "NEW")
     int index = -1;
+    // The length of the latest entry's text without its trailing blanks, as the store
+    // found it; -1 when the store did not look at the latest entry.
+    int latest_text_length = -1;
 };
 
 // All that the program knows about other stations. Entry 0 of the station table is
@@ -237,6 +240,17 @@ private:
         HeardRow heard{};
     };
     std::vector<LatestSlot> m_latest;
+    // All of entry i's slot, its record marked as written.
+    StationSlot& station_entry(int i) {
+        int const slot = station_slot(i);
+        m_stations.Touch(slot);
+        return m_station[size_t(slot)];
+    }
+    LatestSlot& latest_entry(int i) {
+        int const slot = latest_slot(i);
+        m_latests.Touch(slot);
+        return m_latest[size_t(slot)];
+    }
     EntryIndex m_stations;
     EntryIndex m_latests;
     std::array<LatestRecord, BeaconLogSlots> m_beacon_log{};
