@@ -110,10 +110,9 @@ int Tables::FindStation(std::string_view call) const {
 int Tables::AddStation(std::string_view call) {
     station_count = std::clamp(station_count, 0, StationSlots() - 2);
     if (station_count + 1 >= CountLimit()) {
-        // The oldest entry makes room, but a tracked station is kept: the one after
-        // it goes instead. Own objects go too; only the delete command spares them.
-        // The removal catches the index up first.
-        remove_station(tracked_station == 1 && station_count >= 2 ? 2 : 1);
+        // Own objects go too; only the delete command spares them. The removal
+        // catches the index up first.
+        remove_station(station_to_evict());
     } else {
         catch_up();
     }
@@ -229,8 +228,15 @@ StoredPosition Tables::StorePosition(PositionReport const& report) {
 // ---------------------------------------------------------------- latest list
 
 int Tables::FindLatest(std::string_view call) const {
-    return find_call(m_latests, call, latest_count,
-                     [this](int slot) { return m_latest[size_t(slot)].record.Get(latest_field::Call); });
+    // A heard station is looked up here first and, for a position, in the station
+    // table soon after; in a full table a newcomer takes the slot of the entry that
+    // goes. The slots about to be used are asked for now, so that the waits for memory
+    // overlap (with 10 000 entries none of them is in the cache).
+    if (!m_stations.Prefetch(call) && station_count + 1 >= CountLimit()) m_stations.PrefetchEntry(station_to_evict());
+    int const found = find_call(m_latests, call, latest_count,
+                                [this](int slot) { return m_latest[size_t(slot)].record.Get(latest_field::Call); });
+    if (found < 0 && latest_count + 1 >= CountLimit()) m_latests.PrefetchEntry(1);
+    return found;
 }
 
 // A new latest record is written whole by its call, stamp and text fields.

@@ -26,6 +26,7 @@ namespace station::table {
 // classic table had 81, and an add that would reach size + 1 entries evicts the oldest.
 constexpr int DefaultTableSize = 78;
 constexpr int MaxTableSize = 10'000;
+static_assert(MaxTableSize + 3 <= EntryIndex::MaxSlots);
 constexpr int HourSlots = 26;          // heard log columns
 constexpr int LastHourSlot = 23;
 constexpr int HeardMax = 99;
@@ -209,6 +210,9 @@ private:
     int station_slot(int i) const { return m_stations.Slot(checked(i, StationSlots())); }
     int latest_slot(int i) const { return m_latests.Slot(checked(i, LatestSlots())); }
     int beacon_slot(int i) const { return (m_beacon_start + checked(i, BeaconLogSlots) - 1) % BeaconLogMax + 1; }
+    // The entry an add to the full station table removes: the oldest, but a tracked
+    // station is kept and the one after it goes instead.
+    int station_to_evict() const { return tracked_station == 1 && station_count >= 2 ? 2 : 1; }
     void remove_station(int index);
     void swap_stations(int a, int b);
     void remove_latest(int index);
