@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/keyboard.h"
+#include "platform/screen.h"
 #include "station/core/commands.h"
 #include "station/core/station.h"
 #include "station/symbols/draw_symbol.h"
@@ -120,12 +121,17 @@ void ConnectMap(station::core::Station& station, station::core::Commands& comman
     };
 
     // ---- the store-a-record step: the trail and the new position on the map; a map
-    // kept on its page while another screen shows is no longer up to date.
-    Then(tables.hooks.draw_trail, [&subsystem, &tables](int index, station::StationRecord const& old_record) {
-        if (subsystem.MapShown()) subsystem.painter.DrawTrail(tables, index, old_record);
+    // kept on its page while another screen shows is no longer up to date. On a screen
+    // that discards its drawing (a decode nobody looks at) the stations are not even
+    // worked out: that was most of the time of a decode while the map showed.
+    auto map_drawn = [&station, &subsystem] {
+        return subsystem.MapShown() && station.machine.screen.DrawingMode() == platform::Drawing::Kept;
+    };
+    Then(tables.hooks.draw_trail, [&subsystem, &tables, map_drawn](int index, station::StationRecord const& old_record) {
+        if (map_drawn()) subsystem.painter.DrawTrail(tables, index, old_record);
     });
-    Then(tables.hooks.station_stored, [&subsystem, &tables](int index) {
-        if (subsystem.MapShown())
+    Then(tables.hooks.station_stored, [&subsystem, &tables, map_drawn](int index) {
+        if (map_drawn())
             subsystem.painter.DrawStored(tables, index);
         else
             subsystem.drawing.MarkStale();

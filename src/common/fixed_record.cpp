@@ -7,10 +7,15 @@
 namespace common {
 
 std::string_view TrimRight(std::string_view text) {
-    // Record fields end in long runs of blanks: eight at a time, and in the last word
-    // that is not all blanks its trailing blanks are counted at once.
+    // Record fields end in long runs of blanks: sixteen at a time, then eight, and in
+    // the last word that is not all blanks its trailing blanks are counted at once.
     constexpr uint64_t Blanks = 0x2020202020202020;
     size_t n = text.size();
+    for (uint64_t low, high; n >= 16; n -= 16) {
+        std::memcpy(&low, text.data() + n - 16, 8);
+        std::memcpy(&high, text.data() + n - 8, 8);
+        if ((low ^ Blanks) | (high ^ Blanks)) break;
+    }
     for (uint64_t word; n >= 8; n -= 8) {
         std::memcpy(&word, text.data() + n - 8, 8);
         if (word == Blanks) continue;

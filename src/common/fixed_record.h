@@ -40,7 +40,7 @@ public:
             for (size_t i = 0; i < width; ++i) to[i] = i < n ? text[i] : ' ';
             return;
         }
-        if (n > 0) std::memmove(to, text.data(), n);   // an empty view may hold no pointer
+        move_text(to, text.data(), n);
         std::memset(to + n, ' ', width - n);
     }
     // Writes text from column col on, as far as it goes, cut at the record's end
@@ -54,7 +54,7 @@ public:
             for (size_t i = 0; i < n; ++i) to[i] = text[i];
             return;
         }
-        if (n > 0) std::memmove(to, text.data(), n);
+        move_text(to, text.data(), n);
     }
     // Replaces the whole record, blank-padded or cut to the width.
     void Replace(std::string_view text) { Put({1, Width}, text); }
@@ -78,6 +78,39 @@ public:
 private:
     // A text taken from this record just before the place it goes to is copied front
     // to back, as it always was, repeating its start; any other text is copied whole.
+    // memmove for the short texts of fields: up to 16 characters with two loads and two
+    // stores each, as both loads are done before either store. An empty text may hold
+    // no pointer and is never read.
+    static void move_text(char* to, char const* from, size_t n) {
+        if constexpr (Width >= 8) {
+            if (n >= 8 && n <= 16) {
+                uint64_t head, tail;
+                std::memcpy(&head, from, 8);
+                std::memcpy(&tail, from + n - 8, 8);
+                std::memcpy(to, &head, 8);
+                std::memcpy(to + n - 8, &tail, 8);
+                return;
+            }
+        }
+        if constexpr (Width >= 4) {
+            if (n >= 4 && n < 8) {
+                uint32_t head, tail;
+                std::memcpy(&head, from, 4);
+                std::memcpy(&tail, from + n - 4, 4);
+                std::memcpy(to, &head, 4);
+                std::memcpy(to + n - 4, &tail, 4);
+                return;
+            }
+        }
+        if (n > 16) {
+            std::memmove(to, from, n);
+        } else if (n > 0 && n < 4) {
+            char const first = from[0], middle = from[n / 2], last = from[n - 1];
+            to[0] = first;
+            to[n / 2] = middle;
+            to[n - 1] = last;
+        }
+    }
     static bool smears(char const* to, std::string_view text) {
         auto const from = reinterpret_cast<uintptr_t>(text.data());
         auto const dest = reinterpret_cast<uintptr_t>(to);

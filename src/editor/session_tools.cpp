@@ -346,8 +346,9 @@ void Session::PpdBox() {
 void Session::Convert() {
     Editor& e = *m_e;
     std::optional<double> const p = m_con.AskNumber("Enter desired SCALE in pixels-per-deg (ENTER to abort)", PromptRow);
-    // A scale of zero or below would put every point on one pixel or turn the map over.
-    if (m_con.Cut() || !p || !(*p > 0) || !ScaleUsable(e)) return;
+    // A scale of zero or below would put every point on one pixel or turn the map over;
+    // one that neither program can draw is refused as well.
+    if (m_con.Cut() || !p || !formats::ScaleUsable(common::Single(*p)) || !ScaleUsable(e)) return;
     std::optional<double> const lat = m_con.AskNumber("Enter New Latitude of origin", PromptRow);
     if (m_con.Cut()) return;
     std::optional<double> const lon = m_con.AskNumber("Enter New Longitude of origin", PromptRow);

@@ -62,24 +62,24 @@ struct Entry {
 // the length of the prefix (with its blank).
 bool hold_prefix(std::string_view line, double& hold_s, size_t& length) {
     if (line.substr(0, 2) != "[+") return false;
-    auto close = line.find(']');
+    // Whole seconds, as nearly every capture holds them: the digits read in the one
+    // pass that finds the bracket, to the value the general conversion gives.
+    constexpr size_t MostWholeDigits = 15;
+    size_t close = 2;
+    int64_t whole = 0;
+    while (close < line.size() && close - 2 < MostWholeDigits && line[close] >= '0' && line[close] <= '9')
+        whole = whole * 10 + (line[close++] - '0');
+    bool const whole_seconds = close > 2 && close < line.size() && line[close] == ']';
+    if (!whole_seconds) close = line.find(']');
     if (close == std::string_view::npos) return false;
     auto after = line.substr(close + 1);
     if (!after.empty() && after.front() != ' ' && after.front() != '\r' && after.front() != '\n') return false;
-    double hold = 0;
-    auto digits = line.substr(2, close - 2);
-    // Whole seconds, as nearly every capture holds them: read without the general
-    // conversion, to the same value.
-    if (!digits.empty() && digits.size() <= 15 &&
-        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        int64_t whole = 0;
-        for (char c : digits) whole = whole * 10 + (c - '0');
-        hold_s = static_cast<double>(whole);
-        length = close + 1 + (!after.empty() && after.front() == ' ' ? 1 : 0);
-        return true;
+    double hold = static_cast<double>(whole);
+    if (!whole_seconds) {
+        auto digits = line.substr(2, close - 2);
+        auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), hold);
+        if (ec != std::errc{} || end != digits.data() + digits.size() || !std::isfinite(hold) || hold < 0) return false;
     }
-    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), hold);
-    if (ec != std::errc{} || end != digits.data() + digits.size() || !std::isfinite(hold) || hold < 0) return false;
     hold_s = hold;
     length = close + 1 + (!after.empty() && after.front() == ' ' ? 1 : 0);
     return true;

@@ -83,25 +83,40 @@ TEST_F(DecodeRun, DemoCaptureFillsTheTablesAsItsReplayDoes) {
 }
 
 // Without a screen output the decode discards its drawing; what it keeps is the same.
+// The demo capture ends on the message screen (two messages come for us); without
+// them the map shows to the end, and its stations are drawn as they come.
 TEST_F(DecodeRun, ScreenOutputsDoNotChangeWhatADecodeKeeps) {
-    std::vector<std::string> const base = {"--headless", "--home", "home", "--clock", "2024-05-18 08:00:00",
-                                           "--decode", "home/CAPTURE/demo.cap"};
-    auto with = [&base](std::vector<std::string> more) {
-        more.insert(more.begin(), base.begin(), base.end());
-        return more;
-    };
-    Outcome const unseen = RunProgram(VORN_BINARY, with({"--dump-tables", "unseen.txt", "--trace", "unseen.trace"}), m_dir);
-    ASSERT_EQ(unseen.exit_code, 0) << unseen.output;
-    Outcome const seen = RunProgram(
-        VORN_BINARY, with({"--dump-tables", "seen.txt", "--trace", "seen.trace", "--screenshot", "seen.png", "--dump-screen", "seen.scr"}),
-        m_dir);
-    ASSERT_EQ(seen.exit_code, 0) << seen.output;
-    EXPECT_EQ(ReadFile(m_dir / "unseen.txt"), ReadFile(m_dir / "seen.txt"));
-    EXPECT_EQ(ReadFile(m_dir / "unseen.trace"), ReadFile(m_dir / "seen.trace"));
-    // The seen screen carries the last heard line on its packet row.
-    std::vector<std::string> const rows = lines_of(ReadFile(m_dir / "seen.scr"));
-    ASSERT_FALSE(rows.empty());
-    EXPECT_NE(rows.back().find(':'), std::string::npos) << rows.back();
+    std::string positions;
+    for (std::string const& line : lines_of(ReadFile(m_dir / "home" / "CAPTURE" / "demo.cap")))
+        if (line.find(":N0CALL   :") == std::string::npos) positions.append(line).append("\n");
+    WriteFile(m_dir / "home" / "positions.cap", positions);
+    struct Case {
+        char const* capture;
+        char const* top;       // in the seen screen's first two rows
+    } const cases[] = {{"home/CAPTURE/demo.cap", "ALL MESSAGES TO/FROM YOU"}, {"home/positions.cap", " Rng "}};
+    for (Case const& c : cases) {
+        std::vector<std::string> const base = {"--headless", "--home", "home", "--clock", "2024-05-18 08:00:00",
+                                               "--decode", c.capture};
+        auto with = [&base](std::vector<std::string> more) {
+            more.insert(more.begin(), base.begin(), base.end());
+            return more;
+        };
+        Outcome const unseen = RunProgram(VORN_BINARY, with({"--dump-tables", "unseen.txt", "--trace", "unseen.trace"}), m_dir);
+        ASSERT_EQ(unseen.exit_code, 0) << unseen.output;
+        Outcome const seen = RunProgram(VORN_BINARY,
+                                        with({"--dump-tables", "seen.txt", "--trace", "seen.trace", "--screenshot",
+                                              "seen.png", "--dump-screen", "seen.scr"}),
+                                        m_dir);
+        ASSERT_EQ(seen.exit_code, 0) << seen.output;
+        EXPECT_EQ(ReadFile(m_dir / "unseen.txt"), ReadFile(m_dir / "seen.txt")) << c.capture;
+        EXPECT_EQ(ReadFile(m_dir / "unseen.trace"), ReadFile(m_dir / "seen.trace")) << c.capture;
+        // The seen screen is the one the capture leaves, with the last heard line on
+        // its packet row.
+        std::vector<std::string> const rows = lines_of(ReadFile(m_dir / "seen.scr"));
+        ASSERT_GE(rows.size(), 2u) << c.capture;
+        EXPECT_NE((rows[0] + rows[1]).find(c.top), std::string::npos) << rows[0] << "\n" << rows[1];
+        EXPECT_NE(rows.back().find(':'), std::string::npos) << rows.back();
+    }
 }
 
 // A busy channel: 200 stations, each heard once, with the table as large as the

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/serial_backends.h"
+
 namespace platform {
 namespace {
 
@@ -45,6 +47,33 @@ TEST(CaptureLines, SplitsAsGetlineDoes) {
         {"a block of line feeds", std::string(CaptureLines::BlockBytes + 2, '\n')},
     };
     for (Case const& c : cases) EXPECT_EQ(capture_lines(c.text), getline_lines(c.text)) << c.name;
+}
+
+// ---- What a decode takes of a capture line: the hold prefix and its blank cut off
+
+TEST(CaptureLineText, TakesOffAHoldOfAnyNumberAndNothingElse) {
+    struct Case {
+        std::string_view line, text;
+    } const cases[] = {
+        {"[+5] W1AW>VORN:hi", "W1AW>VORN:hi"},
+        {"[+007] A", "A"},
+        {"[+3599]", ""},
+        {"[+5]\r", ""},
+        {"A\r", "A"},
+        {"# a comment", ""},
+        {"[+1.5] A", "A"},
+        {"[+1e3] A", "A"},
+        {"[+1234567890123456] A", "A"},          // more digits than the quick reading takes
+        {"[+5] [+6] A", "[+6] A"},               // one hold only
+        {"[+5]A", "[+5]A"},                      // no blank after it: part of the text
+        {"[+5]] A", "[+5]] A"},
+        {"[+-1] A", "[+-1] A"},
+        {"[+] A", "[+] A"},
+        {"[+x] A", "[+x] A"},
+        {"[+5 A", "[+5 A"},
+        {"[+inf] A", "[+inf] A"},
+    };
+    for (Case const& c : cases) EXPECT_EQ(CaptureLineText(c.line), c.text) << c.line;
 }
 
 // ---- ProgressLine against a clock the test moves

@@ -1,6 +1,8 @@
 #include "station/decode/decode.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <utility>
@@ -115,6 +117,7 @@ private:
     bool m_first_text = false;      // the latest text is the position's comment text
     std::string_view m_report_text; // the info kept as the station's report text
     std::string m_comment_text;     // timestamp prefix + comment of a stored position
+    int m_latest_text_length = -1;  // the latest text's trimmed length as the store found it
 };
 
 // ---------------------------------------------------------------- classification
@@ -123,6 +126,7 @@ private:
 // decides. Only the ARNAV block and the compressed report continue to decode after
 // their rewriting.
 struct InfoKind {
+    char first;   // the first info character every match has; 0 when it varies
     bool (*matches)(Decoding const&);
     Next (Decoding::*take)();
 };
@@ -163,15 +167,27 @@ RawWeather const* raw_weather_form(Decoding const& d) {
 bool is_raw_weather(Decoding const& d) { return raw_weather_form(d) != nullptr; }
 
 constexpr InfoKind InfoKinds[] = {
-    {is_arnav_block, &Decoding::TakeArnavBlock},
-    {is_compressed, &Decoding::TakeCompressed},
-    {is_query, &Decoding::TakeQuery},
-    {is_weather_query, &Decoding::TakeWeatherQuery},
-    {is_symbol_table, &Decoding::TakeSymbolTable},
-    {is_net_minimize, &Decoding::TakeNetMinimize},
-    {is_ping, &Decoding::TakePing},
-    {is_raw_weather, &Decoding::TakeRawWeather},
+    {Stx, is_arnav_block, &Decoding::TakeArnavBlock},
+    {0, is_compressed, &Decoding::TakeCompressed},
+    {'?', is_query, &Decoding::TakeQuery},
+    {'?', is_weather_query, &Decoding::TakeWeatherQuery},
+    {SsidTableMark[0], is_symbol_table, &Decoding::TakeSymbolTable},
+    {'!', is_net_minimize, &Decoding::TakeNetMinimize},
+    {'P', is_ping, &Decoding::TakePing},
+    {0, is_raw_weather, &Decoding::TakeRawWeather},
 };
+
+// For each first info character the forms that may match it (bit k: InfoKinds[k]):
+// those that name it and those that name none.
+constexpr auto KindsFor = [] {
+    static_assert(std::size(InfoKinds) <= 8);
+    std::array<uint8_t, 256> kinds{};
+    for (size_t k = 0; k < std::size(InfoKinds); ++k)
+        for (size_t c = 0; c < kinds.size(); ++c)
+            if (InfoKinds[k].first == 0 || static_cast<unsigned char>(InfoKinds[k].first) == c)
+                kinds[c] = static_cast<uint8_t>(kinds[c] | 1u << k);
+    return kinds;
+}();
 
 void Decoding::Run() {
     set_tag(m_ctx, "Hrd:");
@@ -218,7 +234,10 @@ void Decoding::Run() {
         return finish();
     }
     positions();
-    if (IsOn(m_ctx.settings.dx_cluster) && m_ctx.hooks.dx_packet) m_ctx.hooks.dx_packet(m_line, m_out);
+    if (IsOn(m_ctx.settings.dx_cluster) && m_ctx.hooks.dx_packet) {
+        m_ctx.hooks.dx_packet(m_line, m_out);
+        m_latest_text_length = -1;   // the latest text is looked at again
+    }
     latest_text();
     finish();
 }
@@ -284,8 +303,11 @@ bool Decoding::navigation() {
 }
 
 Next Decoding::classify() {
-    for (auto const& kind : InfoKinds)
+    // In table order: the lowest bit first.
+    for (unsigned kinds = KindsFor[static_cast<unsigned char>(Info(1))]; kinds != 0; kinds &= kinds - 1) {
+        InfoKind const& kind = InfoKinds[std::countr_zero(kinds)];
         if (kind.matches(*this)) return (this->*kind.take)();
+    }
     return Next::Continue;
 }
 
@@ -403,11 +425,11 @@ void Decoding::path_bookkeeping() {
 
 Next Decoding::messages_and_objects() {
     char const tenth = Info(10);
-    bool const addressed = InfoText(7, 3) == "   " || [&] {
-        int const dash = InStr(m_line, m_header.colon + 4, '-');
-        return dash > 0 && dash <= m_header.colon + 7;
-    }();
-    if (tenth == ':' && addressed) {
+    // Addressed: blanks at info 7-9, or a "-" (an SSID) at info 4-7.
+    auto const addressed = [this] {
+        return InfoText(7, 3) == "   " || Info(4) == '-' || Info(5) == '-' || Info(6) == '-' || Info(7) == '-';
+    };
+    if (tenth == ':' && addressed()) {
         set_tag(m_ctx, "Msg:");
         if (m_ctx.hooks.message) m_ctx.hooks.message(m_line, m_header.colon, m_header.source.Text(), m_ctx.trace_tag);
         return Next::Finish;
@@ -511,6 +533,7 @@ void Decoding::store(StationRecord const& record, char type, std::string_view pr
     report.rewritten_object = m_object;
     table::StoredPosition const stored = m_tables.StorePosition(report);
     m_latest_new_text = stored.latest_new_text;
+    m_latest_text_length = stored.latest_text_length;
     if (!stored.stored) {
         set_tag(m_ctx, "Kll:");
         return;
@@ -538,7 +561,9 @@ void Decoding::latest_text() {
     // Compared as the latest record keeps a text: cut to the info width, trailing
     // blanks removed.
     std::string_view const kept = common::TrimRight(text.substr(0, latest_field::Info.width));
-    bool const same_beacon = common::TrimRight(latest.Get(latest_field::Info)).ends_with(kept);
+    std::string_view const info = latest.Get(latest_field::Info);
+    bool const same_beacon =
+        (m_latest_text_length >= 0 ? info.substr(0, size_t(m_latest_text_length)) : common::TrimRight(info)).ends_with(kept);
 
     set_tag(m_ctx, "BCN:");
     latest.Put(latest_field::Call, m_header.source.Text());
@@ -717,7 +742,15 @@ std::string_view PacketRowText(std::string_view text, bool junk_filter) {
 void AppendTrace(std::string& sink, std::string_view tag, std::string_view line) {
     sink += tag;
     sink += '\t';
-    for (char c : line) sink += static_cast<unsigned char>(c) < 32 || c == 127 ? '.' : c;
+    // Appended whole, then the control characters blanked in place: a long decode's
+    // trace is one line for every heard line.
+    size_t const from = sink.size();
+    sink += line;
+    char* const end = sink.data() + sink.size();   // taken once: a store through char* may alias the string
+    for (char* c = sink.data() + from; c != end; ++c) {
+        auto const code = static_cast<unsigned char>(*c);
+        *c = code < 32 || code == 127 ? '.' : *c;
+    }
     sink += '\n';
 }
 

@@ -10,7 +10,7 @@ EntryIndex::EntryIndex(int slots)
     : EntryIndex(slots, nullptr, sizeof(SlotState)) {}
 
 EntryIndex::EntryIndex(int slots, SlotState* first, size_t stride)
-    : m_slots(std::max(slots, 2)),
+    : m_slots(std::clamp(slots, 2, MaxSlots)),
       m_positions(m_slots - 1),
       m_ring(static_cast<size_t>(m_positions)),
       m_stride(stride) {
@@ -23,8 +23,11 @@ EntryIndex::EntryIndex(int slots, SlotState* first, size_t stride)
         m_ring[static_cast<size_t>(p)] = p + 1;
         state(p + 1).pos = p;
     }
+    // Twice the slots keep the runs of cells short; a large table stops at 1.5 cells per
+    // slot once the cells would outgrow 64 KB, as they must stay in the cache.
+    size_t const slots_in_use = static_cast<size_t>(m_slots);
     size_t cells = 16;
-    while (cells < static_cast<size_t>(m_slots) * 3 / 2) cells *= 2;
+    while (cells < slots_in_use * 2 && (cells * 2 < slots_in_use * 3 || cells * sizeof(Cell) < 65'536)) cells *= 2;
     m_cells.resize(cells);
     m_mask = cells - 1;
 }
@@ -58,20 +61,20 @@ uint32_t EntryIndex::tag_of(Key const& k) {
     std::memcpy(&head, k.data(), 8);
     std::memcpy(&tail, k.data() + 8, 2);
     uint64_t h = (head ^ (uint64_t(tail) << 48) ^ (uint64_t(tail) >> 3)) * 0x9E3779B97F4A7C15ull;
-    return static_cast<uint32_t>(h ^ (h >> 29));
+    return static_cast<uint32_t>(h >> (64 - (32 - SlotBits)));
 }
 
 // The cells after a freed one move back to where a look-up starting at their own
 // place still finds them, so that no look-up stops early at the hole.
 void EntryIndex::erase(size_t hole) const {
-    for (size_t j = (hole + 1) & m_mask; m_cells[j].slot >= 0; j = (j + 1) & m_mask) {
-        size_t const home = m_cells[j].tag & m_mask;
+    for (size_t j = (hole + 1) & m_mask; !m_cells[j].free(); j = (j + 1) & m_mask) {
+        size_t const home = m_cells[j].tag() & m_mask;
         if (((j - home) & m_mask) >= ((j - hole) & m_mask)) {
             m_cells[hole] = m_cells[j];
             hole = j;
         }
     }
-    m_cells[hole].slot = -1;
+    m_cells[hole] = Cell{};
 }
 
 void EntryIndex::put(int slot, std::string_view call) const {
@@ -79,8 +82,8 @@ void EntryIndex::put(int slot, std::string_view call) const {
     Key const key = key_of(call);
     uint32_t const tag = tag_of(key);
     size_t i = tag & m_mask;
-    while (m_cells[i].slot >= 0) i = (i + 1) & m_mask;
-    m_cells[i] = {tag, slot};
+    while (!m_cells[i].free()) i = (i + 1) & m_mask;
+    m_cells[i] = cell_of(tag, slot);
     state(slot).key = key;
     state(slot).indexed = 1;
 }
@@ -88,8 +91,8 @@ void EntryIndex::put(int slot, std::string_view call) const {
 void EntryIndex::drop(int slot) const {
     if (!state(slot).indexed) return;
     state(slot).indexed = 0;
-    for (size_t i = tag_of(state(slot).key) & m_mask; m_cells[i].slot >= 0; i = (i + 1) & m_mask)
-        if (m_cells[i].slot == slot) {
+    for (size_t i = tag_of(state(slot).key) & m_mask; !m_cells[i].free(); i = (i + 1) & m_mask)
+        if (m_cells[i].slot() == slot) {
             erase(i);
             return;
         }

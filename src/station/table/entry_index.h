@@ -18,6 +18,9 @@ namespace station::table {
 class EntryIndex {
 public:
     using Key = std::array<char, 10>;
+    // A cell keeps slot + 1 in its low SlotBits bits and the hash tag above them.
+    static constexpr int SlotBits = 14;
+    static constexpr int MaxSlots = (1 << SlotBits) - 2;
     // What is known of one slot. The table keeps it in the slot beside the record, so
     // that a look-up or a check of a written record touches one place in memory.
     struct SlotState {
@@ -61,16 +64,32 @@ public:
         // its record, is read only when the tag matches. The run goes on to a free
         // cell, as a call may be filed more than once (a file loaded twice).
         int first = -1;
-        for (size_t i = tag & m_mask; m_cells[i].slot >= 0; i = (i + 1) & m_mask) {
+        for (size_t i = tag & m_mask; !m_cells[i].free(); i = (i + 1) & m_mask) {
             Cell const cell = m_cells[i];
-            if (cell.tag != tag) continue;
-            prefetch_slot(cell.slot);
-            if (state(cell.slot).key != key) continue;
-            int const index = IndexOfSlot(cell.slot);
+            if (cell.tag() != tag) continue;
+            prefetch_slot(cell.slot());
+            if (state(cell.slot()).key != key) continue;
+            int const index = IndexOfSlot(cell.slot());
             if (first < 0 || index < first) first = index;
         }
         return first;
     }
+
+    // Asks for the lines of the slots that may hold the call, as the index stands,
+    // without catching up or reading them: a look-up of the call is expected soon.
+    // False when no slot may hold it.
+    bool Prefetch(std::string_view call) const {
+        uint32_t const tag = tag_of(key_of(call));
+        bool asked = false;
+        for (size_t i = tag & m_mask; !m_cells[i].free(); i = (i + 1) & m_mask)
+            if (m_cells[i].tag() == tag) {
+                prefetch_slot(m_cells[i].slot());
+                asked = true;
+            }
+        return asked;
+    }
+    // The same for the slot of an entry about to be used.
+    void PrefetchEntry(int index) const { prefetch_slot(Slot(index)); }
 
     // The index follows the table: count entries besides entry 0 are in use.
     template <typename CallOf>
@@ -100,14 +119,19 @@ public:
     }
 
 private:
-    // One cell per filed slot, in open addressing: the key's hash and the slot, so
-    // that 8 cells share a line of memory and a probe stays inside the array. The
-    // cell's place comes from the low bits of the hash.
+    // One cell per filed slot, in open addressing: the top bits of the key's hash
+    // (the low ones of those give the cell's home) and the slot, in 4 bytes, so that
+    // 16 cells share a line of memory and a probe stays inside the array.
+    static constexpr uint32_t SlotMask = (1u << SlotBits) - 1;
+    // The home of a cell is taken from its tag: the tag has bits for every cell.
+    static_assert(4 * MaxSlots <= (1 << (32 - SlotBits)));
     struct Cell {
-        uint32_t tag = 0;
-        int32_t slot = -1;   // -1: free
+        uint32_t bits = 0;   // the tag, then slot + 1; 0: free
+        bool free() const { return bits == 0; }
+        uint32_t tag() const { return bits >> SlotBits; }
+        int slot() const { return static_cast<int>(bits & SlotMask) - 1; }
     };
-    static_assert(sizeof(Cell) == 8);
+    static Cell cell_of(uint32_t tag, int slot) { return {tag << SlotBits | static_cast<uint32_t>(slot + 1)}; }
     static uint32_t tag_of(Key const& key);
     void erase(size_t hole) const;
 
@@ -130,7 +154,7 @@ private:
     int m_positions;                 // ring places: entries 1..m_slots-1
     int m_start = 0;                 // ring place of entry 1
     std::vector<int32_t> m_ring;     // ring place -> slot
-    mutable std::vector<Cell> m_cells;      // a power of two, at least 1.5 cells per slot
+    mutable std::vector<Cell> m_cells;      // a power of two, at least twice the slots
     size_t m_mask = 0;
     // The caller goes on to the found slot's record and what lies beside it: all its
     // lines of memory are asked for at once, not one after the other.

@@ -30,14 +30,33 @@ double number_at(StationRecord const& record, Field field) {
     std::string_view const text = record.Get(field);
     size_t const point = text.size() - 3;
     if (text.size() < 4 || text.size() > 16 || text[point] != '.') return common::ReadNumber(text);
+    auto digit = [&text](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(text[i]) - '0'); };
     uint64_t hundredths = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (i == point) continue;
-        unsigned const digit = static_cast<unsigned char>(text[i]) - unsigned('0');
-        if (digit > 9) return common::ReadNumber(text);
-        hundredths = hundredths * 10 + digit;
+    for (size_t i = 0; i < point; ++i) {
+        if (digit(i) > 9) return common::ReadNumber(text);
+        hundredths = hundredths * 10 + digit(i);
     }
-    return static_cast<double>(hundredths) / 100.0;
+    unsigned const tenths = digit(point + 1), last = digit(point + 2);
+    if (tenths > 9 || last > 9) return common::ReadNumber(text);
+    return static_cast<double>(hundredths * 100 + tenths * 10 + last) / 100.0;
+}
+
+// Whether the text holds a "%" or a "&": eight characters at a time (a word holds a
+// character c when the word xor c has a zero byte).
+bool has_percent_or_ampersand(std::string_view text) {
+    constexpr uint64_t Ones = 0x0101010101010101, Highs = 0x8080808080808080;
+    auto has = [](uint64_t word, char c) {
+        uint64_t const v = word ^ (Ones * static_cast<unsigned char>(c));
+        return ((v - Ones) & ~v & Highs) != 0;
+    };
+    size_t i = 0;
+    for (uint64_t word; i + 8 <= text.size(); i += 8) {
+        std::memcpy(&word, text.data() + i, 8);
+        if (has(word, '%') || has(word, '&')) return true;
+    }
+    for (; i < text.size(); ++i)
+        if (text[i] == '%' || text[i] == '&') return true;
+    return false;
 }
 
 }  // namespace
@@ -90,21 +109,23 @@ int Tables::FindStation(std::string_view call) const {
 
 int Tables::AddStation(std::string_view call) {
     station_count = std::clamp(station_count, 0, StationSlots() - 2);
-    catch_up();
     if (station_count + 1 >= CountLimit()) {
-        // The oldest entry makes room, but a tracked station is kept: the one after
-        // it goes instead. Own objects go too; only the delete command spares them.
-        remove_station(tracked_station == 1 && station_count >= 2 ? 2 : 1);
+        // Own objects go too; only the delete command spares them. The removal
+        // catches the index up first.
+        remove_station(station_to_evict());
+    } else {
+        catch_up();
     }
     int const i = ++station_count;
-    StationRecord& r = Station(i);
+    StationSlot& entry = station_entry(i);
+    StationRecord& r = entry.record;
     r.Clear();
     r.Put(station_field::Call, call);
     r.Put(station_field::ReceiptStamp, clock_texts.receipt_stamp);
     r.PatchAt(station_field::Type.col, NewStationTail);
-    Marked(i) = false;
-    ObjectNext(i) = 0;
-    ObjectInterval(i) = NewObjectInterval_s;
+    entry.marked = false;
+    entry.object_next_s = 0;
+    entry.object_interval_s = NewObjectInterval_s;
     station_index = i;
     return i;
 }
@@ -123,8 +144,9 @@ void Tables::remove_station(int index) {
     if (index < 1 || index > station_count) return;
     catch_up();
     m_stations.Remove(index, station_count);
-    Station(station_count).Clear();
-    Marked(station_count) = false;
+    StationSlot& gone = station_entry(station_count);
+    gone.record.Clear();
+    gone.marked = false;
     --station_count;
     follow_removal(tracked_station, index);
     follow_removal(alarm_station, index);
@@ -146,7 +168,7 @@ void Tables::swap_stations(int a, int b) {
 bool Tables::StoreRecord(int index, StationRecord const& record) {
     if (index < 0 || index >= StationSlots()) return false;
     std::string_view const head = record.Get(station_field::TypeToPosition);
-    if (std::any_of(head.begin(), head.end(), [](char c) { return c == '%' || c == '&'; })) return false;
+    if (has_percent_or_ampersand(head)) return false;
 
     StationRecord& stored = Station(index);
     // About 80 yards normally; about 30 feet with the position filter, which also
@@ -189,6 +211,7 @@ StoredPosition Tables::StorePosition(PositionReport const& report) {
     if (latest_index > 0 && latest_index < LatestSlots() && !report.rewritten_object) {
         LatestRecord& l = Latest(latest_index);
         std::string_view const text = common::TrimRight(l.Get(latest_field::Info));
+        out.latest_text_length = static_cast<int>(text.size());
         if (text == NewText) out.first_text = out.latest_new_text = true;
         // The same comment again only renews the stamp. Compared as the latest text
         // keeps it: at most the info width, trailing blanks removed.
@@ -205,23 +228,35 @@ StoredPosition Tables::StorePosition(PositionReport const& report) {
 // ---------------------------------------------------------------- latest list
 
 int Tables::FindLatest(std::string_view call) const {
-    return find_call(m_latests, call, latest_count,
-                     [this](int slot) { return m_latest[size_t(slot)].record.Get(latest_field::Call); });
+    // A heard station is looked up here first and, for a position, in the station
+    // table soon after; in a full table a newcomer takes the slot of the entry that
+    // goes. The slots about to be used are asked for now, so that the waits for memory
+    // overlap (with 10 000 entries none of them is in the cache).
+    if (!m_stations.Prefetch(call) && station_count + 1 >= CountLimit()) m_stations.PrefetchEntry(station_to_evict());
+    int const found = find_call(m_latests, call, latest_count,
+                                [this](int slot) { return m_latest[size_t(slot)].record.Get(latest_field::Call); });
+    if (found < 0 && latest_count + 1 >= CountLimit()) m_latests.PrefetchEntry(1);
+    return found;
 }
+
+// A new latest record is written whole by its call, stamp and text fields.
+static_assert(latest_field::Call.col == 1 && latest_field::ReceiptStamp.col == latest_field::Call.col + latest_field::Call.width &&
+              latest_field::Info.col == latest_field::ReceiptStamp.col + latest_field::ReceiptStamp.width &&
+              latest_field::Info.col + latest_field::Info.width - 1 == LatestRecord::Size);
 
 int Tables::AddLatest(std::string_view call, LatestStart start) {
     latest_count = std::clamp(latest_count, 0, LatestSlots() - 2);
-    catch_up();
-    if (latest_count + 1 >= CountLimit()) remove_latest(1);
+    if (latest_count + 1 >= CountLimit()) remove_latest(1);   // catches the index up first
+    else catch_up();
     int const i = ++latest_count;
-    LatestRecord& r = Latest(i);
-    r.Clear();
+    LatestSlot& entry = latest_entry(i);
+    LatestRecord& r = entry.record;   // the three fields cover every column
     r.Put(latest_field::Call, call);
     r.Put(latest_field::ReceiptStamp, clock_texts.receipt_stamp);
     r.Put(latest_field::Info, start == LatestStart::DxUser ? DxUserText : NewText);
     // In DX-cluster mode the digipeater slots hold the cluster's mail list.
-    if (!dx_mode()) Digipeater(i).Clear();
-    Heard(i).fill(0);
+    if (!dx_mode()) entry.digipeater.Clear();
+    entry.heard.fill(0);
     latest_index = i;
     return i;
 }
@@ -234,9 +269,10 @@ void Tables::remove_latest(int index) {
     if (index < 1 || index > latest_count) return;
     catch_up();
     m_latests.Remove(index, latest_count);
-    Latest(latest_count).Clear();
-    if (!dx_mode()) Digipeater(latest_count).Clear();
-    Heard(latest_count).fill(0);
+    LatestSlot& gone = latest_entry(latest_count);
+    gone.record.Clear();
+    if (!dx_mode()) gone.digipeater.Clear();
+    gone.heard.fill(0);
     --latest_count;
     follow_removal(latest_index, index);
 }

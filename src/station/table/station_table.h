@@ -26,6 +26,7 @@ namespace station::table {
 // classic table had 81, and an add that would reach size + 1 entries evicts the oldest.
 constexpr int DefaultTableSize = 78;
 constexpr int MaxTableSize = 10'000;
+static_assert(MaxTableSize + 3 <= EntryIndex::MaxSlots);
 constexpr int HourSlots = 26;          // heard log columns
 constexpr int LastHourSlot = 23;
 constexpr int HeardMax = 99;
@@ -93,6 +94,9 @@ struct StoredPosition {
     bool latest_new_text = false;   // the latest text is to be replaced
     bool first_text = false;        // ... by prefix + comment (the station was "NEW")
     int index = -1;
+    // The length of the latest entry's text without its trailing blanks, as the store
+    // found it; -1 when the store did not look at the latest entry.
+    int latest_text_length = -1;
 };
 
 // All that the program knows about other stations. Entry 0 of the station table is
@@ -206,6 +210,9 @@ private:
     int station_slot(int i) const { return m_stations.Slot(checked(i, StationSlots())); }
     int latest_slot(int i) const { return m_latests.Slot(checked(i, LatestSlots())); }
     int beacon_slot(int i) const { return (m_beacon_start + checked(i, BeaconLogSlots) - 1) % BeaconLogMax + 1; }
+    // The entry an add to the full station table removes: the oldest, but a tracked
+    // station is kept and the one after it goes instead.
+    int station_to_evict() const { return tracked_station == 1 && station_count >= 2 ? 2 : 1; }
     void remove_station(int index);
     void swap_stations(int a, int b);
     void remove_latest(int index);
@@ -233,6 +240,17 @@ private:
         HeardRow heard{};
     };
     std::vector<LatestSlot> m_latest;
+    // All of entry i's slot, its record marked as written.
+    StationSlot& station_entry(int i) {
+        int const slot = station_slot(i);
+        m_stations.Touch(slot);
+        return m_station[size_t(slot)];
+    }
+    LatestSlot& latest_entry(int i) {
+        int const slot = latest_slot(i);
+        m_latests.Touch(slot);
+        return m_latest[size_t(slot)];
+    }
     EntryIndex m_stations;
     EntryIndex m_latests;
     std::array<LatestRecord, BeaconLogSlots> m_beacon_log{};

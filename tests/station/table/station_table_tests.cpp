@@ -154,6 +154,10 @@ constexpr Move Moves[] = {
     {"FilterWeatherStill", "4903.50N/07201.75W", "4903.50N/07201.75W", true, "_", true},
     {"FilterDfStill", "4903.50N/07201.75W", "4903.50N/07201.75W", true, "\\", true},
     {"WeatherStillNoFilter", "4903.50N/07201.75W", "4903.50N/07201.75W", false, "_", false},
+    // Texts other than DDMM.hh digits are read as numbers, the same value either way.
+    {"ShortLatitudeSameValue", "4903.5 N/07201.75W", "4903.50N/07201.75W", false, "-", false},
+    {"BlankInTheDigits", "49 3.50N/07201.75W", "4903.50N/07201.75W", false, "-", true},
+    {"NoPointInTheLongitude", "4903.50N/0720175 W", "4903.50N/07201.75W", false, "-", true},
 };
 
 class MovementTest : public TableFixture, public testing::WithParamInterface<Move> {};
@@ -185,6 +189,14 @@ TEST_F(TableFixture, PercentOrAmpersandInThePositionIsRefused) {
     StationRecord const before = tables.Station(i);
     EXPECT_FALSE(tables.StoreRecord(i, record("W1AW", "4903.5%N/07201.75W")));
     EXPECT_FALSE(tables.StoreRecord(i, record("W1AW", "4903.50N&07201.75W")));
+    // Anywhere in columns 18-43, the first and the last included.
+    for (int col : {18, 25, 26, 33, 34, 41, 42, 43}) {
+        for (char mark : {'%', '&'}) {
+            StationRecord r = record("W1AW", "4903.50N/07201.75W");
+            r.PatchAt(col, std::string(1, mark));
+            EXPECT_FALSE(tables.StoreRecord(i, r)) << col << mark;
+        }
+    }
     EXPECT_EQ(tables.Station(i), before);
     EXPECT_TRUE(tables.StoreRecord(i, record("W1AW", "4903.50N/07201.75W", "-100% sure")));
 }
