@@ -17,6 +17,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "../platform/demo_home_run.h"
@@ -165,10 +166,11 @@ TEST(RunEnds, ReportedReproductions) {
 
 // Listens on a free loopback port; one peer at a time is sent monitor lines as fast as
 // the socket takes them until it hangs up or the server is stopped. Stops by itself
-// after a minute in any case.
+// after a minute in any case. A silent one takes the peer and never says a word.
 class TalkingTnc {
 public:
-    TalkingTnc() {
+    enum Mode { Talks, Silent };
+    explicit TalkingTnc(Mode mode = Talks) : m_mode(mode) {
         m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -210,6 +212,13 @@ private:
             int const peer = ::accept(m_listen, nullptr, nullptr);
             if (peer < 0) continue;
             while (!m_stop && std::chrono::steady_clock::now() < give_up) {
+                if (m_mode == Silent) {
+                    pollfd r{peer, POLLIN, 0};
+                    if (::poll(&r, 1, 50) <= 0) continue;
+                    char ignored[512];
+                    if (::recv(peer, ignored, sizeof ignored, MSG_DONTWAIT) == 0) break;
+                    continue;
+                }
                 pollfd w{peer, POLLOUT, 0};
                 if (::poll(&w, 1, 50) <= 0) continue;
                 long const now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
@@ -222,6 +231,7 @@ private:
         }
     }
 
+    Mode m_mode;
     int m_listen = -1;
     int m_port = 0;
     std::atomic<bool> m_stop{false};
@@ -297,15 +307,23 @@ TEST_F(TalkingTncRun, AFloodIsDecodedThroughoutInBoundedMemory) {
 }
 
 TEST_F(TalkingTncRun, EndsOnTimeInRealTime) {
-    TalkingTnc tnc;
-    auto const start = std::chrono::steady_clock::now();
-    Outcome const r = RunVorn({"--home", "home", "--port", tnc.Target(), "--realtime", "--run-for", "2",
-                               "--trace", "t.txt"},
-                              m_dir);
-    double const took_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // Wall-clock seconds of a two-second run against the TNC, and its outcome.
+    auto timed_run = [this](TalkingTnc const& tnc, char const* clock, char const* trace) {
+        auto const start = std::chrono::steady_clock::now();
+        Outcome const r = RunVorn({"--home", "home", "--port", tnc.Target(), clock, "--run-for", "2", "--trace", trace},
+                                  m_dir);
+        return std::pair{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), r};
+    };
+    // Start-up and the outputs take as long as this machine (and a sanitizer) makes
+    // them: a run on the virtual clock against a TNC that says nothing measures that.
+    TalkingTnc const silent(TalkingTnc::Silent);
+    auto const [overhead_s, quiet] = timed_run(silent, "--clock=2024-05-18 08:00:00", "q.txt");
+    ASSERT_EQ(quiet.exit_code, 0) << quiet.output;
+    TalkingTnc const tnc;
+    auto const [took_s, r] = timed_run(tnc, "--realtime", "t.txt");
     EXPECT_EQ(r.exit_code, 0) << r.output;
-    // Start-up and the outputs take a moment; a receive slice run to its end takes 3 s.
-    EXPECT_LT(took_s, 2 + 1.5);
+    // A receive slice run to its end takes 3 s.
+    EXPECT_LT(took_s, 2 + overhead_s + 1.5) << "start-up and outputs took " << overhead_s << " s";
     EXPECT_GT(tnc.Sent(), 0);
     EXPECT_TRUE(fs::exists(m_dir / "t.txt"));
 }

@@ -119,7 +119,9 @@ TEST_P(ChannelSimulatorNet, TwoStationsExchangeAMessageAndItsAck) {
     if (*GetParam().channel_option) channel_args.push_back(GetParam().channel_option);
     pid_t const channel = spawn(channel_args, dir, dir / "chansim.out");
     std::string port;
-    for (int i = 0; i < 100 && port.empty(); ++i) {
+    // A loaded machine may take a while to start it; the wait ends when it says its port.
+    auto const started_by = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (port.empty() && std::chrono::steady_clock::now() < started_by) {
         std::string const out = ReadFile(dir / "chansim.out");
         std::string const mark = "listening on 127.0.0.1:";
         if (auto at = out.find(mark); at != std::string::npos) {
