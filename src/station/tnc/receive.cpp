@@ -25,11 +25,8 @@ void decode_line(std::string& line, ReceiveBook& book, PendingUpdate& pending, R
         book.view.Store(line);
         ++book.received_lines;
         trace.scratch_line = line;
-        ReceiveOutcome outcome;
-        if (hooks.do_rcv_pkt) {
-            trace.procedure = "In DoRcvPkt";
-            outcome = hooks.do_rcv_pkt(line);
-        }
+        if (hooks.do_rcv_pkt) trace.procedure = "In DoRcvPkt";
+        ReceiveOutcome outcome = hooks.do_rcv_pkt ? hooks.do_rcv_pkt(line) : ReceiveOutcome{};
         int const remembered = outcome.station_index;
         if (outcome.immediate_update_index >= 0) {
             int const index = outcome.immediate_update_index;
