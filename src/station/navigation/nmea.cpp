@@ -56,30 +56,60 @@ std::optional<double> number_of(std::string_view text, bool sign_allowed = true)
     return value;
 }
 
-std::string digits(long value, int width) {
-    std::string text = std::to_string(value);
-    if (static_cast<int>(text.size()) < width) text.insert(0, static_cast<size_t>(width) - text.size(), '0');
-    return text;
+// The decimal value zero-filled in front to width ("-5" with 3 gives "0-5", as the
+// text form always did; no caller passes a negative value).
+void append_digits(std::string& to, long value, int width) {
+    char text[24];
+    auto const end = std::to_chars(text, text + sizeof text, value).ptr;
+    auto const n = static_cast<size_t>(end - text);
+    if (n < static_cast<size_t>(width)) to.append(static_cast<size_t>(width) - n, '0');
+    to.append(text, n);
 }
 
-// "4903.5" with 2 degree digits -> "4903.50"; empty when out of range or not in the
-// fixed ddmm / dddmm form.
-std::string coordinate(std::string_view text, int degree_digits, int max_degrees) {
+// "4903.5" with 2 degree digits -> "4903.50", written to out (degree_digits + 5
+// characters); false when out of range or not in the fixed ddmm / dddmm form. The
+// whole part has exactly its digits, so it is the text's own.
+bool coordinate(std::string_view text, int degree_digits, int max_degrees, char* out) {
     auto point = text.find('.');
     std::string_view whole = text.substr(0, point);
     std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-    if (whole.size() != static_cast<size_t>(degree_digits + 2)) return {};
+    auto const width = static_cast<size_t>(degree_digits + 2);
+    if (whole.size() != width) return false;
     if (!std::all_of(whole.begin(), whole.end(), is_digit) || !std::all_of(fraction.begin(), fraction.end(), is_digit))
-        return {};
-    long const degrees_minutes = std::stol(std::string(whole));
-    long const degrees = degrees_minutes / 100;
-    long const minutes = degrees_minutes % 100;
-    std::string hundredths(fraction.substr(0, 2));
-    hundredths.resize(2, '0');
-    if (minutes >= 60 || degrees > max_degrees) return {};
-    if (degrees == max_degrees && (minutes != 0 || hundredths != "00")) return {};
-    return digits(degrees, degree_digits) + digits(minutes, 2) + "." + hundredths;
+        return false;
+    int degrees = 0;
+    for (size_t i = 0; i + 2 < width; ++i) degrees = degrees * 10 + (whole[i] - '0');
+    int const minutes = (whole[width - 2] - '0') * 10 + (whole[width - 1] - '0');
+    char const tenths = fraction.size() > 0 ? fraction[0] : '0';
+    char const hundredths = fraction.size() > 1 ? fraction[1] : '0';
+    if (minutes >= 60 || degrees > max_degrees) return false;
+    if (degrees == max_degrees && (minutes != 0 || tenths != '0' || hundredths != '0')) return false;
+    std::copy(whole.begin(), whole.end(), out);
+    out[width] = '.';
+    out[width + 1] = tenths;
+    out[width + 2] = hundredths;
+    return true;
 }
+
+// Text put together in place without allocating, cut at its capacity.
+template <size_t Capacity>
+struct Chars {
+    char text[Capacity];
+    size_t size = 0;
+    Chars& operator<<(std::string_view part) {
+        size_t const n = std::min(part.size(), Capacity - size);
+        std::copy_n(part.data(), n, text + size);
+        size += n;
+        return *this;
+    }
+    std::string_view View() const { return {text, size}; }
+};
+
+constexpr size_t PositionSize = 18;   // "4903.50N/07201.75W"
+
+// PositionText into out; false when it would be empty.
+bool position_text(std::string_view lat, std::string_view ns, std::string_view lon, std::string_view ew,
+                   char (&out)[PositionSize]);
 
 std::string_view upper_letter(std::string_view text) {
     if (text == "n" || text == "N") return "N";
@@ -130,6 +160,14 @@ bool void_status(std::string_view status, std::string_view mode) {
 
 // ---------------------------------------------------------------- sentences
 
+std::string_view Sentence::Field(size_t i) const {
+    if (i >= m_count) return {};
+    if (i < Kept) return m_fields[i];
+    std::string_view rest = m_more;
+    for (size_t skip = i - Kept; skip > 0; --skip) rest.remove_prefix(rest.find(',') + 1);
+    return rest.substr(0, rest.find(','));
+}
+
 std::optional<Sentence> ReadSentence(std::string_view line, size_t from) {
     if (from >= line.size()) return std::nullopt;
     auto dollar = line.rfind('$');
@@ -148,7 +186,7 @@ std::optional<Sentence> ReadSentence(std::string_view line, size_t from) {
     if (std::any_of(body.begin(), body.end(), [](char c) { return c < 32 || c > 126; })) return std::nullopt;
     Sentence s;
     auto comma = body.find(',');
-    s.name = std::string(body.substr(0, comma));
+    s.name = body.substr(0, comma);
     if (s.name.size() != 5 && s.name.size() != 8) return std::nullopt;
     if (!std::all_of(s.name.begin(), s.name.end(), [](char c) { return (c >= 'A' && c <= 'Z') || is_digit(c); }))
         return std::nullopt;
@@ -159,22 +197,35 @@ std::optional<Sentence> ReadSentence(std::string_view line, size_t from) {
     if (comma == std::string_view::npos) return s;
     std::string_view rest = body.substr(comma + 1);
     for (;;) {
+        if (s.m_count == Sentence::Kept) s.m_more = rest;
         auto next = rest.find(',');
-        s.fields.emplace_back(rest.substr(0, next));
+        if (s.m_count < Sentence::Kept) s.m_fields[s.m_count] = rest.substr(0, next);
+        ++s.m_count;
         if (next == std::string_view::npos) break;
         rest.remove_prefix(next + 1);
     }
     return s;
 }
 
-std::string PositionText(std::string_view lat, std::string_view ns, std::string_view lon, std::string_view ew) {
-    std::string const la = coordinate(lat, 2, 90);
-    std::string const lo = coordinate(lon, 3, 180);
+namespace {
+
+bool position_text(std::string_view lat, std::string_view ns, std::string_view lon, std::string_view ew,
+                   char (&out)[PositionSize]) {
     std::string_view const n = upper_letter(ns), e = upper_letter(ew);
-    if (la.empty() || lo.empty() || !(n == "N" || n == "S") || !(e == "E" || e == "W")) return {};
-    std::string text = la;
-    text.append(n).append("/").append(lo).append(e);
-    return text;
+    if (!(n == "N" || n == "S") || !(e == "E" || e == "W")) return false;
+    if (!coordinate(lat, 2, 90, out) || !coordinate(lon, 3, 180, out + 9)) return false;
+    out[7] = n[0];
+    out[8] = '/';
+    out[17] = e[0];
+    return true;
+}
+
+}  // namespace
+
+std::string PositionText(std::string_view lat, std::string_view ns, std::string_view lon, std::string_view ew) {
+    char text[PositionSize];
+    if (!position_text(lat, ns, lon, ew, text)) return {};
+    return std::string(text, PositionSize);
 }
 
 std::string AltitudeText(std::string_view value, std::string_view unit) {
@@ -186,8 +237,13 @@ std::string AltitudeText(std::string_view value, std::string_view unit) {
     feet = std::clamp(std::trunc(feet), -99999.0, 999999.0);
     auto const whole = static_cast<long>(feet);
     std::string text = "/A=";
-    if (whole < 0) return text.append("-").append(digits(-whole, 5));
-    return text.append(digits(whole, 6));
+    if (whole < 0) {
+        text += '-';
+        append_digits(text, -whole, 5);
+    } else {
+        append_digits(text, whole, 6);
+    }
+    return text;
 }
 
 std::string CourseSpeedText(std::string_view course, std::string_view speed, int& course_deg, double& speed_kn) {
@@ -197,7 +253,11 @@ std::string CourseSpeedText(std::string_view course, std::string_view speed, int
     course_deg = static_cast<int>(std::fmod(std::trunc(*c), 360.0));
     speed_kn = *v;
     auto const knots = static_cast<long>(std::min(999.0, std::trunc(*v)));
-    return digits(course_deg, 3) + "/" + digits(knots, 3);
+    std::string text;
+    append_digits(text, course_deg, 3);
+    text += '/';
+    append_digits(text, knots, 3);
+    return text;
 }
 
 std::optional<int> TimeOfDay(std::string_view text) {
@@ -213,20 +273,26 @@ std::optional<int> TimeOfDay(std::string_view text) {
 // ---------------------------------------------------------------- the parser
 
 struct Nmea::Fix {
-    std::string type;
+    std::string_view type;      // of the sentence, in the line
     int index = -1;
     bool own = false;
     bool heard = false;
     bool good = false;          // the good-fix mark
     bool error = false;
     std::string stamp;          // report stamp
-    std::string position;
+    std::string_view position;  // in position_chars once read
+    char position_chars[PositionSize];
     std::string course_speed;
     std::string fix_text;
     std::string altitude;
     std::string_view call;
     std::string_view line;
     char symbol = '/';
+
+    void ReadPosition(std::string_view lat, std::string_view ns, std::string_view lon, std::string_view ew) {
+        position = position_text(lat, ns, lon, ew, position_chars) ? std::string_view(position_chars, PositionSize)
+                                                                    : std::string_view();
+    }
 };
 
 Nmea::Nmea(Settings& settings, table::Tables& tables, tnc::PendingUpdate& pending, float& device_poll_s,
@@ -332,7 +398,7 @@ void Nmea::Gga(Sentence const& s, Fix& fix) {
         hooks.gga_line(text);
     }
     fix.stamp = ReportStamp(s.Field(0));
-    fix.position = PositionText(s.Field(1), s.Field(2), s.Field(3), s.Field(4));
+    fix.ReadPosition(s.Field(1), s.Field(2), s.Field(3), s.Field(4));
     std::string_view const quality = s.Field(5);
     if (fix.position.empty()) {
         if (fix.own && !quality.empty() && quality != "0") BadPosition(s, 1);
@@ -345,7 +411,7 @@ void Nmea::Gga(Sentence const& s, Fix& fix) {
         return;
     }
     fix.fix_text = quality == "1" ? "/good GGA FIX" : "/Last gps fix";
-    if (s.fields.size() <= 7) {
+    if (s.FieldCount() <= 7) {
         fix.fix_text = "/PACCOMM  3.1";
     } else {
         fix.altitude = AltitudeText(s.Field(8), s.Field(9));
@@ -361,7 +427,7 @@ void Nmea::Gll(Sentence const& s, Fix& fix) {
     fix.fix_text = "/Last GLL fix";
     fix.stamp = m_tables.clock_texts.report_stamp;
     fix.course_speed = "GLL/NUL";
-    fix.position = PositionText(s.Field(0), s.Field(1), s.Field(2), s.Field(3));
+    fix.ReadPosition(s.Field(0), s.Field(1), s.Field(2), s.Field(3));
     if (s.talker == "LC") {
         fix.fix_text = "/Last LOR fix";
         if (hooks.navigation_source) hooks.navigation_source("LOR:");
@@ -399,7 +465,7 @@ void Nmea::Rmc(Sentence const& s, Fix& fix) {
     fix_complete = true;
     fix.stamp = ReportStamp(s.Field(0));
     bool const void_fix = void_status(s.Field(1), s.Field(11));
-    fix.position = PositionText(s.Field(2), s.Field(3), s.Field(4), s.Field(5));
+    fix.ReadPosition(s.Field(2), s.Field(3), s.Field(4), s.Field(5));
     if (fix.position.empty() && fix.own && !void_fix) BadPosition(s, 2);
     if (void_fix || fix.position.empty()) {
         fix.error = true;
@@ -431,7 +497,8 @@ std::string GpsTimeStamp(std::string_view time_field, platform::Clock const& clo
     using namespace std::chrono;
     year_month_day const date{sys_days{year{clock.Year()} / clock.Month() / clock.Day()} + days{shift}};
     std::string stamp = "@";
-    stamp.append(digits(static_cast<unsigned>(date.day()), 2)).append(time_field.substr(0, 4)).append("z");
+    append_digits(stamp, static_cast<unsigned>(date.day()), 2);
+    stamp.append(time_field.substr(0, 4)).append("z");
     return stamp;
 }
 
@@ -499,15 +566,13 @@ std::string Nmea::ReportStamp(std::string_view time_field) {
 void Nmea::Commit(Fix& fix, NmeaOutcome& out, StationRecord& record) {
     if (IsOn(m_settings.qrt) && fix.own && fix.course_speed.size() >= 4)
         fix.course_speed = fix.course_speed.substr(0, 4) + "QRT";
-    std::string text(fix.call);
-    text.append(m_tables.clock_texts.receipt_stamp.substr(0, 7));
-    text.append(common::FixedRecord<8>(fix.stamp).Text());
-    text.append(fix.position);
-    text += fix.symbol;
-    text.append(common::FixedRecord<7>(fix.course_speed).Text());
-    text.append(fix.heard ? "/raw*" : "/VORN");
-    text.append(fix.fix_text).append(fix.altitude);
-    record.Replace(text);
+    // The record keeps no more than its width of the text.
+    Chars<StationRecord::Size> text;
+    text << fix.call << std::string_view(m_tables.clock_texts.receipt_stamp).substr(0, 7)
+         << common::FixedRecord<8>(fix.stamp).Text() << fix.position << std::string_view(&fix.symbol, 1)
+         << common::FixedRecord<7>(fix.course_speed).Text() << (fix.heard ? "/raw*" : "/VORN") << fix.fix_text
+         << fix.altitude;
+    record.Replace(text.View());
     if (IsOn(m_settings.pdc)) PdcCorrect(fix.index, record);
 
     float const now = m_clock.Now();
@@ -524,7 +589,9 @@ void Nmea::Commit(Fix& fix, NmeaOutcome& out, StationRecord& record) {
     }
     own_position_defaulted = false;
     m_device_poll_s = now;
-    Note(" Got good " + fix.type + " fix...", 10);
+    Chars<32> note;   // the type has three letters
+    note << " Got good " << fix.type << " fix...";
+    Note(note.View(), 10);
 }
 
 void Nmea::PdcCorrect(int index, StationRecord& record) {
