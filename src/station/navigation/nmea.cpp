@@ -58,12 +58,12 @@ std::optional<double> number_of(std::string_view text, bool sign_allowed = true)
 
 // The decimal value zero-filled in front to width ("-5" with 3 gives "0-5", as the
 // text form always did; no caller passes a negative value).
-void append_digits(std::string& to, long value, int width) {
+// Written at out (at most max(width, 20) characters); returns the end.
+char* put_digits(char* out, long value, int width) {
     char text[24];
-    auto const end = std::to_chars(text, text + sizeof text, value).ptr;
-    auto const n = static_cast<size_t>(end - text);
-    if (n < static_cast<size_t>(width)) to.append(static_cast<size_t>(width) - n, '0');
-    to.append(text, n);
+    auto const n = static_cast<int>(std::to_chars(text, text + sizeof text, value).ptr - text);
+    for (int i = n; i < width; ++i) *out++ = '0';
+    return std::copy_n(text, n, out);
 }
 
 // "4903.5" with 2 degree digits -> "4903.50", written to out (degree_digits + 5
@@ -170,20 +170,30 @@ std::string_view Sentence::Field(size_t i) const {
 
 std::optional<Sentence> ReadSentence(std::string_view line, size_t from) {
     if (from >= line.size()) return std::nullopt;
-    auto dollar = line.rfind('$');
-    if (dollar == std::string_view::npos || dollar < from) return std::nullopt;
+    // The last "$" of the line, found forwards from `from` (none there: none that counts).
+    size_t dollar = line.find('$', from);
+    if (dollar == std::string_view::npos) return std::nullopt;
+    for (size_t next; (next = line.find('$', dollar + 1)) != std::string_view::npos;) dollar = next;
     std::string_view body = line.substr(dollar + 1);
     while (!body.empty() && (body.back() == '\r' || body.back() == '\n' || body.back() == ' ')) body.remove_suffix(1);
     auto star = body.find('*');
+    int sum = -1;
     if (star != std::string_view::npos) {
-        std::string_view sum = body.substr(star + 1);
-        if (sum.size() != 2 || hex_value(sum[0]) < 0 || hex_value(sum[1]) < 0) return std::nullopt;
+        std::string_view digits = body.substr(star + 1);
+        if (digits.size() != 2 || hex_value(digits[0]) < 0 || hex_value(digits[1]) < 0) return std::nullopt;
+        sum = hex_value(digits[0]) * 16 + hex_value(digits[1]);
         body = body.substr(0, star);
-        unsigned check = 0;
-        for (char c : body) check ^= static_cast<unsigned char>(c);
-        if (check != static_cast<unsigned>(hex_value(sum[0]) * 16 + hex_value(sum[1]))) return std::nullopt;
     }
-    if (std::any_of(body.begin(), body.end(), [](char c) { return c < 32 || c > 126; })) return std::nullopt;
+    // Checksum and characters in one pass without early exit (it vectorizes).
+    unsigned check = 0;
+    unsigned unprintable = 0;
+    for (char ch : body) {
+        auto const c = static_cast<unsigned char>(ch);
+        check ^= c;
+        unprintable |= static_cast<unsigned>(c - 32u > 94u);
+    }
+    if (sum >= 0 && check != static_cast<unsigned>(sum)) return std::nullopt;
+    if (unprintable) return std::nullopt;
     Sentence s;
     auto comma = body.find(',');
     s.name = body.substr(0, comma);
@@ -236,14 +246,15 @@ std::string AltitudeText(std::string_view value, std::string_view unit) {
     // Absurd heights stay within the six columns the form has.
     feet = std::clamp(std::trunc(feet), -99999.0, 999999.0);
     auto const whole = static_cast<long>(feet);
-    std::string text = "/A=";
+    char text[32] = "/A=";
+    char* end = text + 3;
     if (whole < 0) {
-        text += '-';
-        append_digits(text, -whole, 5);
+        *end++ = '-';
+        end = put_digits(end, -whole, 5);
     } else {
-        append_digits(text, whole, 6);
+        end = put_digits(end, whole, 6);
     }
-    return text;
+    return std::string(text, end);
 }
 
 std::string CourseSpeedText(std::string_view course, std::string_view speed, int& course_deg, double& speed_kn) {
@@ -253,11 +264,11 @@ std::string CourseSpeedText(std::string_view course, std::string_view speed, int
     course_deg = static_cast<int>(std::fmod(std::trunc(*c), 360.0));
     speed_kn = *v;
     auto const knots = static_cast<long>(std::min(999.0, std::trunc(*v)));
-    std::string text;
-    append_digits(text, course_deg, 3);
-    text += '/';
-    append_digits(text, knots, 3);
-    return text;
+    char text[48];
+    char* end = put_digits(text, course_deg, 3);
+    *end++ = '/';
+    end = put_digits(end, knots, 3);
+    return std::string(text, end);
 }
 
 std::optional<int> TimeOfDay(std::string_view text) {
@@ -485,8 +496,11 @@ void Nmea::Rmc(Sentence const& s, Fix& fix) {
 
 // "@" + day + hhmm + "z" from the receiver's time, on the UTC date nearest to the PC
 // clock's; a requested clock lock takes the receiver's minutes and seconds.
-std::string GpsTimeStamp(std::string_view time_field, platform::Clock const& clock, Settings const& settings) {
-    auto const receiver = TimeOfDay(time_field);
+namespace {
+
+// GpsTimeStamp with the receiver's time of day already read from time_field.
+std::string gps_time_stamp(std::optional<int> receiver, std::string_view time_field, platform::Clock const& clock,
+                           Settings const& settings) {
     if (!receiver) return "*******/";
     double const now = clock.NowDouble();
     double const utc = now - (IsOn(settings.pc_clock_utc) ? 0.0 : settings.time_zone_h * 3600.0);
@@ -496,10 +510,17 @@ std::string GpsTimeStamp(std::string_view time_field, platform::Clock const& clo
     if (diff < -SecondsPerDay / 2) ++shift;
     using namespace std::chrono;
     year_month_day const date{sys_days{year{clock.Year()} / clock.Month() / clock.Day()} + days{shift}};
+    char day[24];
+    char* const day_end = put_digits(day, static_cast<unsigned>(date.day()), 2);
     std::string stamp = "@";
-    append_digits(stamp, static_cast<unsigned>(date.day()), 2);
-    stamp.append(time_field.substr(0, 4)).append("z");
+    stamp.append(day, day_end).append(time_field.substr(0, 4)).append("z");
     return stamp;
+}
+
+}  // namespace
+
+std::string GpsTimeStamp(std::string_view time_field, platform::Clock const& clock, Settings const& settings) {
+    return gps_time_stamp(TimeOfDay(time_field), time_field, clock, settings);
 }
 
 std::optional<std::string> ReplayConversion::Convert(std::string_view line, std::string_view receipt_stamp) {
@@ -540,8 +561,8 @@ std::optional<std::string> ReplayConversion::Convert(std::string_view line, std:
 }
 
 std::string Nmea::ReportStamp(std::string_view time_field) {
-    std::string stamp = GpsTimeStamp(time_field, m_clock, m_settings);
     auto const receiver = TimeOfDay(time_field);
+    std::string stamp = gps_time_stamp(receiver, time_field, m_clock, m_settings);
     if (!receiver) return stamp;
     double const now = m_clock.NowDouble();
 
