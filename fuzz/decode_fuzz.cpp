@@ -2,6 +2,8 @@
 // bytes choose the filters and modes, the rest is the line (NUL and bytes above 127
 // included). The receive step's handling of the result is copied: the record is
 // stored, the remainder decoded next.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +11,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "platform/clock.h"
 #include "platform/errors.h"
@@ -81,11 +84,21 @@ void real_decoders(decode::Hooks& h, dx::Cluster& cluster, Settings const& s) {
     cluster.hooks.random = [] { return 0.5f; };
 }
 
+// This process's own folder: fuzzers side by side (or another user's left behind) never
+// share it.
+std::filesystem::path prefix_dir() {
+    return std::filesystem::temp_directory_path() / ("vorn_decode_fuzz_" + std::to_string(::getpid()));
+}
+
 // A small prefix table of its own, written once.
 platform::Home const& prefix_home() {
     static platform::Home const home = [] {
-        std::filesystem::path const dir = std::filesystem::temp_directory_path() / "vorn_decode_fuzz";
+        std::filesystem::path const dir = prefix_dir();
         std::filesystem::create_directories(dir / "SYSTEM");
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(prefix_dir(), ignored);
+        });
         std::ofstream(dir / "SYSTEM" / "dxcalls.dat") << "\"#4\",35,84\r\n\"*3\",44,79\r\n\"G\",52,1\r\n"
                                                            "\"VK\",-33,-151\r\n\"ZZ\",0,0\r\n\"END\",0,0\r\n";
         return platform::Home(dir);

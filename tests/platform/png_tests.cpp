@@ -6,6 +6,7 @@
 
 #include "platform/errors.h"
 #include "platform/screen.h"
+#include "scratch_dir.h"
 
 namespace platform {
 namespace {
@@ -21,7 +22,7 @@ TEST(Png, RoundTripGivesBackTheShownPage) {
         screen.Line({0, 150}, {639, 199}, Yellow, 0xF0F0);
         screen.SetPages(1, 0);
         screen.Clear(Red);                        // the hidden page must not be written
-        std::string path = testing::TempDir() + "/screen_round_trip.png";
+        std::string path = (test_support::ScratchDir() / "screen_round_trip.png").string();
         WritePng(screen, path);
 
         int width = 0, height = 0;
@@ -36,7 +37,7 @@ TEST(Png, RoundTripGivesBackTheShownPage) {
 
 TEST(Png, UnwritablePathNamed) {
     Screen screen;
-    std::string path = testing::TempDir() + "/no_such_dir/shot.png";
+    std::string path = (test_support::ScratchDir() / "no_such_dir" / "shot.png").string();
     try {
         WritePng(screen, path);
         FAIL() << "wrote " << path;

@@ -56,30 +56,60 @@ std::optional<double> number_of(std::string_view text, bool sign_allowed = true)
     return value;
 }
 
-std::string digits(long value, int width) {
-    std::string text = std::to_string(value);
-    if (static_cast<int>(text.size()) < width) text.insert(0, static_cast<size_t>(width) - text.size(), '0');
-    return text;
+// The decimal value zero-filled in front to width ("-5" with 3 gives "0-5", as the
+// text form always did; no caller passes a negative value).
+// Written at out (at most max(width, 20) characters); returns the end.
+char* put_digits(char* out, long value, int width) {
+    char text[24];
+    auto const n = static_cast<int>(std::to_chars(text, text + sizeof text, value).ptr - text);
+    for (int i = n; i < width; ++i) *out++ = '0';
+    return std::copy_n(text, n, out);
 }
 
-// "4903.5" with 2 degree digits -> "4903.50"; empty when out of range or not in the
-// fixed ddmm / dddmm form.
-std::string coordinate(std::string_view text, int degree_digits, int max_degrees) {
+// "4903.5" with 2 degree digits -> "4903.50", written to out (degree_digits + 5
+// characters); false when out of range or not in the fixed ddmm / dddmm form. The
+// whole part has exactly its digits, so it is the text's own.
+bool coordinate(std::string_view text, int degree_digits, int max_degrees, char* out) {
     auto point = text.find('.');
     std::string_view whole = text.substr(0, point);
     std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-    if (whole.size() != static_cast<size_t>(degree_digits + 2)) return {};
+    auto const width = static_cast<size_t>(degree_digits + 2);
+    if (whole.size() != width) return false;
     if (!std::all_of(whole.begin(), whole.end(), is_digit) || !std::all_of(fraction.begin(), fraction.end(), is_digit))
-        return {};
-    long const degrees_minutes = std::stol(std::string(whole));
-    long const degrees = degrees_minutes / 100;
-    long const minutes = degrees_minutes % 100;
-    std::string hundredths(fraction.substr(0, 2));
-    hundredths.resize(2, '0');
-    if (minutes >= 60 || degrees > max_degrees) return {};
-    if (degrees == max_degrees && (minutes != 0 || hundredths != "00")) return {};
-    return digits(degrees, degree_digits) + digits(minutes, 2) + "." + hundredths;
+        return false;
+    int degrees = 0;
+    for (size_t i = 0; i + 2 < width; ++i) degrees = degrees * 10 + (whole[i] - '0');
+    int const minutes = (whole[width - 2] - '0') * 10 + (whole[width - 1] - '0');
+    char const tenths = fraction.size() > 0 ? fraction[0] : '0';
+    char const hundredths = fraction.size() > 1 ? fraction[1] : '0';
+    if (minutes >= 60 || degrees > max_degrees) return false;
+    if (degrees == max_degrees && (minutes != 0 || tenths != '0' || hundredths != '0')) return false;
+    std::copy(whole.begin(), whole.end(), out);
+    out[width] = '.';
+    out[width + 1] = tenths;
+    out[width + 2] = hundredths;
+    return true;
 }
+
+// Text put together in place without allocating, cut at its capacity.
+template <size_t Capacity>
+struct Chars {
+    char text[Capacity];
+    size_t size = 0;
+    Chars& operator<<(std::string_view part) {
+        size_t const n = std::min(part.size(), Capacity - size);
+        std::copy_n(part.data(), n, text + size);
+        size += n;
+        return *this;
+    }
+    std::string_view View() const { return {text, size}; }
+};
+
+constexpr size_t PositionSize = 18;   // "4903.50N/07201.75W"
+
+// PositionText into out; false when it would be empty.
+bool position_text(std::string_view lat, std::string_view ns, std::string_view lon, std::string_view ew,
+                   char (&out)[PositionSize]);
 
 std::string_view upper_letter(std::string_view text) {
     if (text == "n" || text == "N") return "N";
@@ -130,25 +160,43 @@ bool void_status(std::string_view status, std::string_view mode) {
 
 // ---------------------------------------------------------------- sentences
 
+std::string_view Sentence::Field(size_t i) const {
+    if (i >= m_count) return {};
+    if (i < Kept) return m_fields[i];
+    std::string_view rest = m_more;
+    for (size_t skip = i - Kept; skip > 0; --skip) rest.remove_prefix(rest.find(',') + 1);
+    return rest.substr(0, rest.find(','));
+}
+
 std::optional<Sentence> ReadSentence(std::string_view line, size_t from) {
     if (from >= line.size()) return std::nullopt;
-    auto dollar = line.rfind('$');
-    if (dollar == std::string_view::npos || dollar < from) return std::nullopt;
+    // The last "$" of the line, found forwards from `from` (none there: none that counts).
+    size_t dollar = line.find('$', from);
+    if (dollar == std::string_view::npos) return std::nullopt;
+    for (size_t next; (next = line.find('$', dollar + 1)) != std::string_view::npos;) dollar = next;
     std::string_view body = line.substr(dollar + 1);
     while (!body.empty() && (body.back() == '\r' || body.back() == '\n' || body.back() == ' ')) body.remove_suffix(1);
     auto star = body.find('*');
+    int sum = -1;
     if (star != std::string_view::npos) {
-        std::string_view sum = body.substr(star + 1);
-        if (sum.size() != 2 || hex_value(sum[0]) < 0 || hex_value(sum[1]) < 0) return std::nullopt;
+        std::string_view digits = body.substr(star + 1);
+        if (digits.size() != 2 || hex_value(digits[0]) < 0 || hex_value(digits[1]) < 0) return std::nullopt;
+        sum = hex_value(digits[0]) * 16 + hex_value(digits[1]);
         body = body.substr(0, star);
-        unsigned check = 0;
-        for (char c : body) check ^= static_cast<unsigned char>(c);
-        if (check != static_cast<unsigned>(hex_value(sum[0]) * 16 + hex_value(sum[1]))) return std::nullopt;
     }
-    if (std::any_of(body.begin(), body.end(), [](char c) { return c < 32 || c > 126; })) return std::nullopt;
+    // Checksum and characters in one pass without early exit (it vectorizes).
+    unsigned check = 0;
+    unsigned unprintable = 0;
+    for (char ch : body) {
+        auto const c = static_cast<unsigned char>(ch);
+        check ^= c;
+        unprintable |= static_cast<unsigned>(c - 32u > 94u);
+    }
+    if (sum >= 0 && check != static_cast<unsigned>(sum)) return std::nullopt;
+    if (unprintable) return std::nullopt;
     Sentence s;
     auto comma = body.find(',');
-    s.name = std::string(body.substr(0, comma));
+    s.name = body.substr(0, comma);
     if (s.name.size() != 5 && s.name.size() != 8) return std::nullopt;
     if (!std::all_of(s.name.begin(), s.name.end(), [](char c) { return (c >= 'A' && c <= 'Z') || is_digit(c); }))
         return std::nullopt;
@@ -159,22 +207,35 @@ std::optional<Sentence> ReadSentence(std::string_view line, size_t from) {
     if (comma == std::string_view::npos) return s;
     std::string_view rest = body.substr(comma + 1);
     for (;;) {
+        if (s.m_count == Sentence::Kept) s.m_more = rest;
         auto next = rest.find(',');
-        s.fields.emplace_back(rest.substr(0, next));
+        if (s.m_count < Sentence::Kept) s.m_fields[s.m_count] = rest.substr(0, next);
+        ++s.m_count;
         if (next == std::string_view::npos) break;
         rest.remove_prefix(next + 1);
     }
     return s;
 }
 
-std::string PositionText(std::string_view lat, std::string_view ns, std::string_view lon, std::string_view ew) {
-    std::string const la = coordinate(lat, 2, 90);
-    std::string const lo = coordinate(lon, 3, 180);
+namespace {
+
+bool position_text(std::string_view lat, std::string_view ns, std::string_view lon, std::string_view ew,
+                   char (&out)[PositionSize]) {
     std::string_view const n = upper_letter(ns), e = upper_letter(ew);
-    if (la.empty() || lo.empty() || !(n == "N" || n == "S") || !(e == "E" || e == "W")) return {};
-    std::string text = la;
-    text.append(n).append("/").append(lo).append(e);
-    return text;
+    if (!(n == "N" || n == "S") || !(e == "E" || e == "W")) return false;
+    if (!coordinate(lat, 2, 90, out) || !coordinate(lon, 3, 180, out + 9)) return false;
+    out[7] = n[0];
+    out[8] = '/';
+    out[17] = e[0];
+    return true;
+}
+
+}  // namespace
+
+std::string PositionText(std::string_view lat, std::string_view ns, std::string_view lon, std::string_view ew) {
+    char text[PositionSize];
+    if (!position_text(lat, ns, lon, ew, text)) return {};
+    return std::string(text, PositionSize);
 }
 
 std::string AltitudeText(std::string_view value, std::string_view unit) {
@@ -185,9 +246,15 @@ std::string AltitudeText(std::string_view value, std::string_view unit) {
     // Absurd heights stay within the six columns the form has.
     feet = std::clamp(std::trunc(feet), -99999.0, 999999.0);
     auto const whole = static_cast<long>(feet);
-    std::string text = "/A=";
-    if (whole < 0) return text.append("-").append(digits(-whole, 5));
-    return text.append(digits(whole, 6));
+    char text[32] = "/A=";
+    char* end = text + 3;
+    if (whole < 0) {
+        *end++ = '-';
+        end = put_digits(end, -whole, 5);
+    } else {
+        end = put_digits(end, whole, 6);
+    }
+    return std::string(text, end);
 }
 
 std::string CourseSpeedText(std::string_view course, std::string_view speed, int& course_deg, double& speed_kn) {
@@ -197,7 +264,11 @@ std::string CourseSpeedText(std::string_view course, std::string_view speed, int
     course_deg = static_cast<int>(std::fmod(std::trunc(*c), 360.0));
     speed_kn = *v;
     auto const knots = static_cast<long>(std::min(999.0, std::trunc(*v)));
-    return digits(course_deg, 3) + "/" + digits(knots, 3);
+    char text[48];
+    char* end = put_digits(text, course_deg, 3);
+    *end++ = '/';
+    end = put_digits(end, knots, 3);
+    return std::string(text, end);
 }
 
 std::optional<int> TimeOfDay(std::string_view text) {
@@ -213,20 +284,26 @@ std::optional<int> TimeOfDay(std::string_view text) {
 // ---------------------------------------------------------------- the parser
 
 struct Nmea::Fix {
-    std::string type;
+    std::string_view type;      // of the sentence, in the line
     int index = -1;
     bool own = false;
     bool heard = false;
     bool good = false;          // the good-fix mark
     bool error = false;
     std::string stamp;          // report stamp
-    std::string position;
+    std::string_view position;  // in position_chars once read
+    char position_chars[PositionSize];
     std::string course_speed;
     std::string fix_text;
     std::string altitude;
     std::string_view call;
     std::string_view line;
     char symbol = '/';
+
+    void ReadPosition(std::string_view lat, std::string_view ns, std::string_view lon, std::string_view ew) {
+        position = position_text(lat, ns, lon, ew, position_chars) ? std::string_view(position_chars, PositionSize)
+                                                                    : std::string_view();
+    }
 };
 
 Nmea::Nmea(Settings& settings, table::Tables& tables, tnc::PendingUpdate& pending, float& device_poll_s,
@@ -332,7 +409,7 @@ void Nmea::Gga(Sentence const& s, Fix& fix) {
         hooks.gga_line(text);
     }
     fix.stamp = ReportStamp(s.Field(0));
-    fix.position = PositionText(s.Field(1), s.Field(2), s.Field(3), s.Field(4));
+    fix.ReadPosition(s.Field(1), s.Field(2), s.Field(3), s.Field(4));
     std::string_view const quality = s.Field(5);
     if (fix.position.empty()) {
         if (fix.own && !quality.empty() && quality != "0") BadPosition(s, 1);
@@ -345,7 +422,7 @@ void Nmea::Gga(Sentence const& s, Fix& fix) {
         return;
     }
     fix.fix_text = quality == "1" ? "/good GGA FIX" : "/Last gps fix";
-    if (s.fields.size() <= 7) {
+    if (s.FieldCount() <= 7) {
         fix.fix_text = "/PACCOMM  3.1";
     } else {
         fix.altitude = AltitudeText(s.Field(8), s.Field(9));
@@ -361,7 +438,7 @@ void Nmea::Gll(Sentence const& s, Fix& fix) {
     fix.fix_text = "/Last GLL fix";
     fix.stamp = m_tables.clock_texts.report_stamp;
     fix.course_speed = "GLL/NUL";
-    fix.position = PositionText(s.Field(0), s.Field(1), s.Field(2), s.Field(3));
+    fix.ReadPosition(s.Field(0), s.Field(1), s.Field(2), s.Field(3));
     if (s.talker == "LC") {
         fix.fix_text = "/Last LOR fix";
         if (hooks.navigation_source) hooks.navigation_source("LOR:");
@@ -399,7 +476,7 @@ void Nmea::Rmc(Sentence const& s, Fix& fix) {
     fix_complete = true;
     fix.stamp = ReportStamp(s.Field(0));
     bool const void_fix = void_status(s.Field(1), s.Field(11));
-    fix.position = PositionText(s.Field(2), s.Field(3), s.Field(4), s.Field(5));
+    fix.ReadPosition(s.Field(2), s.Field(3), s.Field(4), s.Field(5));
     if (fix.position.empty() && fix.own && !void_fix) BadPosition(s, 2);
     if (void_fix || fix.position.empty()) {
         fix.error = true;
@@ -419,8 +496,11 @@ void Nmea::Rmc(Sentence const& s, Fix& fix) {
 
 // "@" + day + hhmm + "z" from the receiver's time, on the UTC date nearest to the PC
 // clock's; a requested clock lock takes the receiver's minutes and seconds.
-std::string GpsTimeStamp(std::string_view time_field, platform::Clock const& clock, Settings const& settings) {
-    auto const receiver = TimeOfDay(time_field);
+namespace {
+
+// GpsTimeStamp with the receiver's time of day already read from time_field.
+std::string gps_time_stamp(std::optional<int> receiver, std::string_view time_field, platform::Clock const& clock,
+                           Settings const& settings) {
     if (!receiver) return "*******/";
     double const now = clock.NowDouble();
     double const utc = now - (IsOn(settings.pc_clock_utc) ? 0.0 : settings.time_zone_h * 3600.0);
@@ -430,9 +510,17 @@ std::string GpsTimeStamp(std::string_view time_field, platform::Clock const& clo
     if (diff < -SecondsPerDay / 2) ++shift;
     using namespace std::chrono;
     year_month_day const date{sys_days{year{clock.Year()} / clock.Month() / clock.Day()} + days{shift}};
+    char day[24];
+    char* const day_end = put_digits(day, static_cast<unsigned>(date.day()), 2);
     std::string stamp = "@";
-    stamp.append(digits(static_cast<unsigned>(date.day()), 2)).append(time_field.substr(0, 4)).append("z");
+    stamp.append(day, day_end).append(time_field.substr(0, 4)).append("z");
     return stamp;
+}
+
+}  // namespace
+
+std::string GpsTimeStamp(std::string_view time_field, platform::Clock const& clock, Settings const& settings) {
+    return gps_time_stamp(TimeOfDay(time_field), time_field, clock, settings);
 }
 
 std::optional<std::string> ReplayConversion::Convert(std::string_view line, std::string_view receipt_stamp) {
@@ -473,8 +561,8 @@ std::optional<std::string> ReplayConversion::Convert(std::string_view line, std:
 }
 
 std::string Nmea::ReportStamp(std::string_view time_field) {
-    std::string stamp = GpsTimeStamp(time_field, m_clock, m_settings);
     auto const receiver = TimeOfDay(time_field);
+    std::string stamp = gps_time_stamp(receiver, time_field, m_clock, m_settings);
     if (!receiver) return stamp;
     double const now = m_clock.NowDouble();
 
@@ -499,15 +587,13 @@ std::string Nmea::ReportStamp(std::string_view time_field) {
 void Nmea::Commit(Fix& fix, NmeaOutcome& out, StationRecord& record) {
     if (IsOn(m_settings.qrt) && fix.own && fix.course_speed.size() >= 4)
         fix.course_speed = fix.course_speed.substr(0, 4) + "QRT";
-    std::string text(fix.call);
-    text.append(m_tables.clock_texts.receipt_stamp.substr(0, 7));
-    text.append(common::FixedRecord<8>(fix.stamp).Text());
-    text.append(fix.position);
-    text += fix.symbol;
-    text.append(common::FixedRecord<7>(fix.course_speed).Text());
-    text.append(fix.heard ? "/raw*" : "/VORN");
-    text.append(fix.fix_text).append(fix.altitude);
-    record.Replace(text);
+    // The record keeps no more than its width of the text.
+    Chars<StationRecord::Size> text;
+    text << fix.call << std::string_view(m_tables.clock_texts.receipt_stamp).substr(0, 7)
+         << common::FixedRecord<8>(fix.stamp).Text() << fix.position << std::string_view(&fix.symbol, 1)
+         << common::FixedRecord<7>(fix.course_speed).Text() << (fix.heard ? "/raw*" : "/VORN") << fix.fix_text
+         << fix.altitude;
+    record.Replace(text.View());
     if (IsOn(m_settings.pdc)) PdcCorrect(fix.index, record);
 
     float const now = m_clock.Now();
@@ -524,7 +610,9 @@ void Nmea::Commit(Fix& fix, NmeaOutcome& out, StationRecord& record) {
     }
     own_position_defaulted = false;
     m_device_poll_s = now;
-    Note(" Got good " + fix.type + " fix...", 10);
+    Chars<32> note;   // the type has three letters
+    note << " Got good " << fix.type << " fix...";
+    Note(note.View(), 10);
 }
 
 void Nmea::PdcCorrect(int index, StationRecord& record) {

@@ -24,18 +24,34 @@ namespace station::navigation {
 
 // One NMEA 0183 sentence taken apart by its commas. A sentence whose checksum does
 // not match, or that has a "*" without two hex digits after it, is refused; one
-// without a checksum is taken as it is (some timing receivers send none).
-struct Sentence {
-    std::string name;                  // "GPGGA", "PGRMZ"
-    std::string type;                  // "GGA", "RMZ", "GLB"
-    std::string talker;                // "GP", "GN", "LC"
-    std::vector<std::string> fields;   // after the name; fields[0] is the first
-    // The field at i, or "" when the sentence is shorter.
-    std::string_view Field(size_t i) const { return i < fields.size() ? std::string_view(fields[i]) : std::string_view(); }
+// without a checksum is taken as it is (some timing receivers send none). The parts
+// are views into the line read, valid while it is: taking a sentence apart allocates
+// nothing.
+class Sentence {
+public:
+    std::string_view name;             // "GPGGA", "PGRMZ"
+    std::string_view type;             // "GGA", "RMZ", "GLB"
+    std::string_view talker;           // "GP", "GN", "LC"
+    // The number of fields after the name ("GPRMC," has one, empty).
+    size_t FieldCount() const { return m_count; }
+    // The field at i (fields[0] is the first after the name), or "" when the
+    // sentence is shorter.
+    std::string_view Field(size_t i) const;
+
+private:
+    friend std::optional<Sentence> ReadSentence(std::string_view line, size_t from);
+    // Fields past these are found in m_more when asked for; no sentence in use has
+    // that many.
+    static constexpr size_t Kept = 24;
+    std::string_view m_fields[Kept];
+    std::string_view m_more;           // the text of the fields from Kept on
+    size_t m_count = 0;
 };
 // The sentence from the "$" at or after from (0-based) on; the last "$" wins, so
 // that junk or a cut-off sentence in front of it is left out.
 std::optional<Sentence> ReadSentence(std::string_view line, size_t from = 0);
+// The parts would point into a string about to go.
+std::optional<Sentence> ReadSentence(std::string&& line, size_t from = 0) = delete;
 
 // "4903.5", "N", "07201.75", "W" -> "4903.50N/07201.75W"; minutes are cut, not
 // rounded, to hundredths. Empty when a field is missing or out of range.

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -549,6 +550,53 @@ TEST(NmeaLog, AcceptedSentencesWithTheCallUntilClosed) {
 }
 
 // ---- field readers on their own
+
+// Fields split at every comma, empty ones and a sentence longer than any in use
+// included; a refused sentence gives nothing.
+TEST(NmeaSentence, FieldsSplitAtEveryCommaAndBadSentencesAreRefused) {
+    std::string long_body = "GPGSV";
+    for (int i = 0; i < 30; ++i) long_body += "," + std::to_string(i);
+    struct Case {
+        std::string line;
+        size_t from;
+        std::optional<std::vector<std::string>> fields;   // nullopt: refused
+    };
+    std::vector<std::string> numbers;
+    for (int i = 0; i < 30; ++i) numbers.push_back(std::to_string(i));
+    std::vector<std::string> numbers_and_two_empty = numbers;
+    numbers_and_two_empty.insert(numbers_and_two_empty.end(), {"", ""});
+    Case const cases[] = {
+        {Nmea0183("GPRMC,1,,3"), 0, std::vector<std::string>{"1", "", "3"}},
+        {Nmea0183("GPRMC,"), 0, std::vector<std::string>{""}},
+        {Nmea0183("GPRMC"), 0, std::vector<std::string>{}},
+        {Nmea0183("GPRMC,a,b,") + " \r\n", 0, std::vector<std::string>{"a", "b", ""}},
+        {"$GPRMC,x,y", 0, std::vector<std::string>{"x", "y"}},   // no checksum
+        {"junk $GPGGA,1" + Nmea0183("GPVTG,2,3"), 0, std::vector<std::string>{"2", "3"}},   // the last "$"
+        {Nmea0183(long_body), 0, numbers},
+        {Nmea0183(long_body + ",,"), 0, numbers_and_two_empty},
+        {Nmea0183("GPRMC,1").substr(0, 10) + "*00", 0, std::nullopt},   // wrong sum
+        {"$GPRMC,1*4", 0, std::nullopt},
+        {"$GPRMC,\t1", 0, std::nullopt},
+        {"$GPrmc,1", 0, std::nullopt},
+        {"$GPRMCX,1", 0, std::nullopt},
+        {"x$GPRMC,1", 2, std::nullopt},   // the "$" before from
+    };
+    for (Case const& c : cases) {
+        auto const s = ReadSentence(c.line, c.from);
+        ASSERT_EQ(s.has_value(), c.fields.has_value()) << c.line;
+        if (!s) continue;
+        EXPECT_EQ(s->FieldCount(), c.fields->size()) << c.line;
+        for (size_t i = 0; i < c.fields->size(); ++i) EXPECT_EQ(s->Field(i), (*c.fields)[i]) << c.line << " field " << i;
+        EXPECT_EQ(s->Field(c.fields->size()), "") << c.line;
+        EXPECT_EQ(s->Field(1000), "") << c.line;
+    }
+    std::string const gsv_line = Nmea0183(long_body);
+    auto const gsv = ReadSentence(gsv_line);
+    ASSERT_TRUE(gsv);
+    EXPECT_EQ(gsv->name, "GPGSV");
+    EXPECT_EQ(gsv->talker, "GP");
+    EXPECT_EQ(gsv->type, "GSV");
+}
 
 TEST(NmeaFields, PositionAltitudeAndCourseForms) {
     EXPECT_EQ(PositionText("0000.00", "S", "00000.00", "E"), "0000.00S/00000.00E");
