@@ -127,4 +127,12 @@ std::string_view Trim(std::string_view text);
 // The classic upper-casing of answers and commands (ASCII letters only).
 std::string Upper(std::string_view text);
 
+// to = text, for the short texts set several times a line (trace tags, procedure
+// names): a text that fits the buffer is copied in without the general assign.
+inline void AssignText(std::string& to, std::string_view text) {
+    if (text.size() > to.capacity()) return void(to.assign(text));
+    to.resize(text.size());
+    std::memmove(to.data(), text.data(), text.size());   // text may lie in to's own buffer
+}
+
 }  // namespace common
