@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -130,9 +131,13 @@ std::string Upper(std::string_view text);
 // to = text, for the short texts set several times a line (trace tags, procedure
 // names): a text that fits the buffer is copied in without the general assign.
 inline void AssignText(std::string& to, std::string_view text) {
-    if (text.size() > to.capacity()) return void(to.assign(text));
+    // A piece of to's own text goes the general way, which copies before it moves the end.
+    char const* const buffer = to.data();
+    if (text.size() > to.capacity() ||
+        (std::less_equal<>{}(buffer, text.data()) && std::less<>{}(text.data(), buffer + to.size())))
+        return void(to.assign(text));
     to.resize(text.size());
-    std::memmove(to.data(), text.data(), text.size());   // text may lie in to's own buffer
+    std::memcpy(to.data(), text.data(), text.size());
 }
 
 }  // namespace common
