@@ -176,14 +176,18 @@ bool Tables::StoreRecord(int index, StationRecord const& record) {
     bool const filter = IsOn(m_settings.position_filter);
     double const threshold = filter ? 0.005 : 0.04;
     char const symbol = record.At(station_field::SymbolCode.col);
+    // Equal texts read as equal numbers (NaN included: its difference is no move), so
+    // only a changed field is read; most reports repeat the stored position.
+    auto differs = [&record, &stored](Field field) { return record.Get(field) != stored.Get(field); };
+    auto moved_by = [&](Field field) {
+        return differs(field) && std::fabs(number_at(record, field) - number_at(stored, field)) > threshold;
+    };
     bool const moved =
-        (filter && (symbol == '_' || symbol == 'W' || symbol == '\\')) ||
-        std::fabs(number_at(record, station_field::LatitudeNumber) - number_at(stored, station_field::LatitudeNumber)) >
-            threshold ||
-        std::fabs(number_at(record, station_field::LongitudeNumber) -
-                  number_at(stored, station_field::LongitudeNumber)) > threshold ||
-        common::TrimRight(record.Get(station_field::MovementTail)) !=
-            common::TrimRight(stored.Get(station_field::MovementTail));
+        (filter && (symbol == '_' || symbol == 'W' || symbol == '\\')) || moved_by(station_field::LatitudeNumber) ||
+        moved_by(station_field::LongitudeNumber) ||
+        (differs(station_field::MovementTail) &&
+         common::TrimRight(record.Get(station_field::MovementTail)) !=
+             common::TrimRight(stored.Get(station_field::MovementTail)));
     if (moved && index == alarm_station) alarm_raised = true;
 
     if (hooks.draw_trail) hooks.draw_trail(index, stored);
