@@ -76,7 +76,7 @@ void ConnectDecode(core::Station& station, DecodeSubsystem& subsystem, std::stri
     Then(hooks.hourly_tick, [&station, &tables] { tables.HourTick(static_cast<int>(station.Now() / 3600) % 24); });
 
     station::decode::Hooks& d = subsystem.decode.hooks;
-    d.set_trace = [&station](std::string_view procedure) { common::AssignText(station.trace.procedure, procedure); };
+    d.set_trace = [&station](std::string_view procedure) { station.trace.procedure = procedure; };
     d.beep = [&station](int signal) { station.console.Beep(signal); };
     // Decoding's own notices; a box without a named colour is yellow, as the prompts.
     d.show = [&station](station::decode::Place place, std::string_view text, int box_colour) {
@@ -107,7 +107,7 @@ void ConnectDecode(core::Station& station, DecodeSubsystem& subsystem, std::stri
             heard.assign(line);
         }
         station::decode::Received r = station::decode::DoRcvPkt(subsystem.decode, line);
-        common::AssignText(station.trace.trace_tag, r.trace_tag);
+        station.trace.trace_tag = r.trace_tag;
         station.trace.station_index = r.station_index;
         if (keep_trace) {
             station::decode::AppendTrace(subsystem.trace_lines, r.trace_tag, heard);

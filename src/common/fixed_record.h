@@ -5,7 +5,6 @@
 #include <cassert>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -127,17 +126,5 @@ std::string_view TrimRight(std::string_view text);
 std::string_view Trim(std::string_view text);
 // The classic upper-casing of answers and commands (ASCII letters only).
 std::string Upper(std::string_view text);
-
-// to = text, for the short texts set several times a line (trace tags, procedure
-// names): a text that fits the buffer is copied in without the general assign.
-inline void AssignText(std::string& to, std::string_view text) {
-    // A piece of to's own text goes the general way, which copies before it moves the end.
-    char const* const buffer = to.data();
-    if (text.size() > to.capacity() ||
-        (std::less_equal<>{}(buffer, text.data()) && std::less<>{}(text.data(), buffer + to.size())))
-        return void(to.assign(text));
-    to.resize(text.size());
-    std::memcpy(to.data(), text.data(), text.size());
-}
 
 }  // namespace common

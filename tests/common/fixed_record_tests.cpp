@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-
 namespace {
 
 using Record = common::FixedRecord<20>;
@@ -74,24 +72,6 @@ TEST(TextHelpers, TrimAndUpper) {
     EXPECT_EQ(common::Trim("  ab c  "), "ab c");
     EXPECT_EQ(common::TrimRight("  "), "");
     EXPECT_EQ(common::Upper("mob/gps1"), "MOB/GPS1");
-}
-
-// Shorter, longer than the buffer, empty, and a piece of the string's own text (which
-// a plain copy would read while overwriting).
-TEST(TextHelpers, AssignTextGivesTheTextWhateverItStartsFrom) {
-    std::string to = "Pos:";
-    common::AssignText(to, "VRN");
-    EXPECT_EQ(to, "VRN");
-    std::string const longer(200, 'x');
-    common::AssignText(to, longer);
-    EXPECT_EQ(to, longer);
-    common::AssignText(to, "");
-    EXPECT_EQ(to, "");
-    to = "N0CALL>APRS,WIDE1-1:!4903.50N/07201.75W-";
-    common::AssignText(to, std::string_view(to).substr(7, 12));
-    EXPECT_EQ(to, "APRS,WIDE1-1");
-    common::AssignText(to, std::string_view(to).substr(0, 4));
-    EXPECT_EQ(to, "APRS");
 }
 
 }  // namespace

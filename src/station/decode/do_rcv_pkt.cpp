@@ -38,7 +38,7 @@ bool is_new_latest(LatestRecord const& record) {
     return common::TrimRight(record.Get(latest_field::Info)) == NewText;
 }
 
-void set_tag(DecodeContext& ctx, std::string_view tag) { common::AssignText(ctx.trace_tag, tag); }
+void set_tag(DecodeContext& ctx, std::string_view tag) { ctx.trace_tag.assign(tag); }
 
 void show(DecodeContext& ctx, Place place, std::string_view text, int box_colour) {
     if (ctx.hooks.show) ctx.hooks.show(place, text, box_colour);

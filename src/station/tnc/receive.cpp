@@ -7,7 +7,7 @@
 namespace station::tnc {
 
 void ViewRing::Store(std::string_view line) {
-    common::AssignText(m_slots[m_next], line);
+    m_slots[m_next].assign(line);
     m_next = m_next + 1 > ViewRingSlots - 1 ? 0 : m_next + 1;
 }
 
@@ -24,8 +24,8 @@ void decode_line(std::string& line, ReceiveBook& book, PendingUpdate& pending, R
     for (int depth = 0;; ++depth) {
         book.view.Store(line);
         ++book.received_lines;
-        common::AssignText(trace.scratch_line, line);
-        if (hooks.do_rcv_pkt) common::AssignText(trace.procedure, "In DoRcvPkt");
+        trace.scratch_line = line;
+        if (hooks.do_rcv_pkt) trace.procedure = "In DoRcvPkt";
         ReceiveOutcome outcome = hooks.do_rcv_pkt ? hooks.do_rcv_pkt(line) : ReceiveOutcome{};
         int const remembered = outcome.station_index;
         if (outcome.immediate_update_index >= 0) {
@@ -52,7 +52,7 @@ void DecodeHeardLine(std::string_view line, ReceiveBook& book, PendingUpdate& pe
         while (!piece.empty() && static_cast<unsigned char>(piece.front()) < 32 && piece.front() != Stx)
             piece.remove_prefix(1);
         if (piece.empty()) continue;
-        common::AssignText(trace.trace_tag, "Hrd:");
+        trace.trace_tag = "Hrd:";
         // Taken out of the book while in use: a line decoded inside this one (a
         // dialogue that reads the channel) finds none and makes its own.
         std::string text = std::move(book.spare_line);
