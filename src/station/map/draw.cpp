@@ -13,7 +13,6 @@ namespace {
 
 constexpr float DegPerRad = 57.296f;
 constexpr float KmPerMile = 1.609f;
-constexpr int CellWidth = 8;
 constexpr float FilledBorderLimit = 4096;   // larger maps are never filled (they would cover all)
 
 std::string fit(std::string_view text, size_t width) {
