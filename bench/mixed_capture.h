@@ -11,7 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/clock.h"
 #include "station/decode/decode.h"
+#include "station/settings/settings.h"
 #include "station/table/station_table.h"
 
 namespace bench {
@@ -76,6 +78,23 @@ inline void DecodeAll(station::decode::DecodeContext& ctx, station::table::Table
         if (out.position_updated && out.station_index >= 0) tables.StoreRecord(out.station_index, out.record);
         benchmark::DoNotOptimize(out);
     }
+}
+
+// The timed decoding of a capture with a table of `size` entries holding the own
+// station; one untimed pass fills the table first, as a channel heard for a while has.
+inline void TimeDecoding(benchmark::State& state, std::vector<std::string> const& capture,
+                         int size = station::table::DefaultTableSize) {
+    station::Settings settings;
+    platform::VirtualClock clock(2024, 3, 9, 12, 0, 0);
+    station::table::Tables tables(settings, size);
+    tables.Station(0).Replace("N0VORN    091200 @091200/4903.50N/07201.75W-own");
+    tables.RefreshClock(clock);
+    station::decode::DecodeContext ctx(settings, tables, clock);
+    DecodeAll(ctx, tables, capture);
+    for (auto _ : state) DecodeAll(ctx, tables, capture);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(capture.size()));
+    state.counters["stations"] = tables.station_count;
+    state.counters["latest"] = tables.latest_count;
 }
 
 }  // namespace bench

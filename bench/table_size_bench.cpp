@@ -7,16 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "station/decode/decode.h"
-#include "station/settings/settings.h"
-#include "station/table/station_table.h"
-
 #include "mixed_capture.h"
 
 namespace {
-
-using namespace station;
 
 // The decode benchmark's mix with its calls spread over `calls` stations.
 std::vector<std::string> capture_of(size_t count, uint32_t calls) {
@@ -29,18 +22,7 @@ std::vector<std::string> capture_of(size_t count, uint32_t calls) {
 void DecodeAtTableSize(benchmark::State& state) {
     int const size = static_cast<int>(state.range(0));
     std::vector<std::string> const capture = capture_of(200'000, static_cast<uint32_t>(size) * 150 / 78);
-    Settings settings;
-    platform::VirtualClock clock(2024, 3, 9, 12, 0, 0);
-    table::Tables tables(settings, size);
-    tables.Station(0).Replace("N0VORN    091200 @091200/4903.50N/07201.75W-own");
-    tables.RefreshClock(clock);
-    decode::DecodeContext ctx(settings, tables, clock);
-    auto decode_all = [&] { bench::DecodeAll(ctx, tables, capture); };
-    decode_all();   // the tables are full before timing starts
-    for (auto _ : state) decode_all();
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(capture.size()));
-    state.counters["stations"] = tables.station_count;
-    state.counters["latest"] = tables.latest_count;
+    bench::TimeDecoding(state, capture, size);
 }
 BENCHMARK(DecodeAtTableSize)->Arg(78)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
