@@ -32,6 +32,15 @@ void sync_pending(core::Station& station, station::table::Tables& tables) {
         station.pending.station_index = tables.pending_update_station;
 }
 
+// A text from column 1 of a row, underlined in the cells' last pixel row, which the
+// font leaves blank.
+void print_underlined(core::Station& station, int row, std::string_view text, uint8_t line_colour) {
+    station.console.Print(row, 1, text);
+    platform::Screen& screen = station.console.Screen();
+    int const y = row * screen.CellHeight() - 1;
+    screen.Line({0, y}, {8 * static_cast<int>(text.size()) - 1, y}, line_colour);
+}
+
 }  // namespace
 
 void ConnectNavigation(core::Station& station, core::Commands& commands, DecodeSubsystem& data, NavigationSubsystem& subsystem) {
@@ -51,12 +60,7 @@ void ConnectNavigation(core::Station& station, core::Commands& commands, DecodeS
     // A LORAN fix names its source in the tag shown with the packet, as ARNAV data does.
     n.navigation_source = [&data](std::string_view source) { data.decode.trace_tag.assign(source); };
     n.gga_line = [&station](std::string_view text) {
-        int const row = station.console.BottomRow() - 2;
-        station.console.Print(row, 1, text, 15);
-        // Underlined in the cell's last pixel row, which the font leaves blank.
-        platform::Screen& screen = station.console.Screen();
-        int const y = row * screen.CellHeight() - 1;
-        screen.Line({0, y}, {8 * static_cast<int>(text.size()) - 1, y}, platform::White);
+        print_underlined(station, station.console.BottomRow() - 2, text, platform::White);
     };
     n.complete_on_shared_port = [&subsystem](std::string_view type) { subsystem.polling.CompleteFix(type); };
 
@@ -126,12 +130,8 @@ void ConnectNavigationMap(core::Station& station, MapSubsystem& map, NavigationS
     nav::NmeaHooks& n = subsystem.nmea.hooks;
     platform::Screen& screen = station.machine.screen;
     n.centre_lat_deg = [&map] { return map.view.centre_lat_deg; };
-    n.pdc_warning = [&station, &screen](std::string_view text) {
-        if (station.run.text_screen) return;
-        constexpr int Row = 21;
-        station.console.Print(Row, 1, text);
-        int const y = Row * screen.CellHeight() - 1;
-        screen.Line({0, y}, {8 * static_cast<int>(text.size()) - 1, y}, platform::Yellow);
+    n.pdc_warning = [&station](std::string_view text) {
+        if (!station.run.text_screen) print_underlined(station, 21, text, platform::Yellow);
     };
     n.pdc_readout = [&map, &screen](int lat_units, int lon_units) {
         if (!map.MapShown()) return;
