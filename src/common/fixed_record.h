@@ -83,24 +83,10 @@ private:
     // no pointer and is never read.
     static void move_text(char* to, char const* from, size_t n) {
         if constexpr (Width >= 8) {
-            if (n >= 8 && n <= 16) {
-                uint64_t head, tail;
-                std::memcpy(&head, from, 8);
-                std::memcpy(&tail, from + n - 8, 8);
-                std::memcpy(to, &head, 8);
-                std::memcpy(to + n - 8, &tail, 8);
-                return;
-            }
+            if (n >= 8 && n <= 16) return move_ends<uint64_t>(to, from, n);
         }
         if constexpr (Width >= 4) {
-            if (n >= 4 && n < 8) {
-                uint32_t head, tail;
-                std::memcpy(&head, from, 4);
-                std::memcpy(&tail, from + n - 4, 4);
-                std::memcpy(to, &head, 4);
-                std::memcpy(to + n - 4, &tail, 4);
-                return;
-            }
+            if (n >= 4 && n < 8) return move_ends<uint32_t>(to, from, n);
         }
         if (n > 16) {
             std::memmove(to, from, n);
@@ -110,6 +96,16 @@ private:
             to[n / 2] = middle;
             to[n - 1] = last;
         }
+    }
+    // n characters (one to two words) as the word at the start and the word at the end,
+    // both loaded before either is stored.
+    template <class Word>
+    static void move_ends(char* to, char const* from, size_t n) {
+        Word head, tail;
+        std::memcpy(&head, from, sizeof head);
+        std::memcpy(&tail, from + n - sizeof tail, sizeof tail);
+        std::memcpy(to, &head, sizeof head);
+        std::memcpy(to + n - sizeof tail, &tail, sizeof tail);
     }
     static bool smears(char const* to, std::string_view text) {
         auto const from = reinterpret_cast<uintptr_t>(text.data());
